@@ -1,0 +1,25 @@
+#pragma once
+
+#include "analysis/run_state.h"
+
+namespace analysis {
+
+// G = E / ((nu + 1) * 2), 2G = G + G, 1/(2G) = 0.5 / G; computed once per run.
+struct ElasticModuli {
+  float shearModulus;
+  float twoG;
+  float halfInverseG;
+};
+ElasticModuli elasticModuli(float youngModulus, float poissonRatio);
+
+// Lame's constant (E * nu) / ((1 + nu) * ((1 - nu) - nu)).
+float lameConstant(float youngModulus, float poissonRatio);
+
+// Hooke's law on the pass-start copies: strain from stress when `caseType`
+// is 3, stress from strain for every other value. Fills the symmetric
+// `converted` and returns the new case type (4 after strain from stress, 3
+// otherwise).
+CaseType convertTensor(CaseType caseType, const PassStart& p, float youngModulus,
+                       float poissonRatio, const ElasticModuli& moduli, Tensor3& converted);
+
+}  // namespace analysis

@@ -1,0 +1,193 @@
+#include "analysis/report.h"
+
+#include <cstddef>
+
+#include "textio/fixed_layout_writer.h"
+#include "textio/free_format_writer.h"
+
+namespace analysis {
+namespace {
+
+using textio::FixedItem;
+using textio::FreeFormatItem;
+using textio::writeFixedRecord;
+using textio::writeRecord;
+
+// A text item of a literal, its length being the literal's without the NUL.
+// The report's texts are ISO-8859-1: \xD3 is Ó, \xCD is Í and \xF3 is ó.
+template <std::size_t N>
+FreeFormatItem text(const char (&literal)[N]) {
+  return FreeFormatItem::ofText(literal, static_cast<int>(N - 1));
+}
+
+FreeFormatItem real(float value) { return FreeFormatItem::ofReal(value); }
+
+FreeFormatItem units(const RunState& state) {
+  return FreeFormatItem::ofText(state.units, kUnitsLength);
+}
+
+FreeFormatItem tensorName(const RunState& state) {
+  return FreeFormatItem::ofText(state.tensorName, kTensorNameLength);
+}
+
+FreeFormatItem convertedName(const RunState& state) {
+  return FreeFormatItem::ofText(state.convertedName, kTensorNameLength);
+}
+
+void emptyRecord() { writeRecord(nullptr, 0); }
+
+bool stressWording(const RunState& state) { return state.caseType == 1 || state.caseType == 3; }
+
+bool strainLayout(const RunState& state) { return state.caseType == 2 || state.caseType == 4; }
+
+constexpr char kRule[] = "_________________________";
+
+void writeTensorRows(const textio::FixedLayout& layout, const Tensor3& t) {
+  for (int i = 1; i <= 3; ++i)
+    writeFixedRecord(layout, {FixedItem::ofReal(t(i, 1)), FixedItem::ofReal(t(i, 2)),
+                              FixedItem::ofReal(t(i, 3))});
+}
+
+void writeUnitVector(const Vector3& n) {
+  writeFixedRecord(textio::LayoutUnitVector,
+                   {FixedItem::ofReal(n(1)), text("i+"), FixedItem::ofReal(n(2)), text("j+"),
+                    FixedItem::ofReal(n(3)), text("k")});
+}
+
+void writeComponents(const Vector3& s) {
+  for (int i = 1; i <= 3; ++i) writeRecord({real(s(i))});
+}
+
+// The normal and shear parts, the same in both directions' sections.
+void writeNormalAndShear(const RunState& state, const DirectionParts& parts) {
+  if (stressWording(state)) {
+    writeRecord({text("SIGMA n="), real(parts.normal), units(state)});
+    writeRecord({text("TAO n="), real(parts.shear), units(state)});
+  } else {
+    writeRecord({text("DEF NORMAL="), real(parts.normal)});
+    writeRecord({text("ETHETA="), real(parts.shear), text(";  GAMMA="), real(parts.gamma)});
+  }
+}
+
+}  // namespace
+
+void writeVersionRecord(const RunState& state) {
+  writeRecord({text("VERSI\xD3N DEL D\xCD" "A:"),
+               FreeFormatItem::ofText(state.versionText, kVersionLength)});
+}
+
+void writeOpeningSection(const RunState& state) {
+  writeRecord({text("RESOLVIENDO PARA EL TENSOR  "), tensorName(state)});
+  if (state.caseType == 1 || state.caseType == 3) writeRecord({text("unidades:"), units(state)});
+  writeTensorRows(textio::LayoutInputTensorRow, state.tensor);
+  writeRecord({text("VECTOR UNITARIO")});
+}
+
+void writeFirstDirection(const RunState& state, const DirectionParts& parts) {
+  bool stress = stressWording(state);
+  if (stress)
+    writeRecord({text("VECTOR NORMAL AL PLANO n")});
+  else
+    writeRecord({text("VECTOR DIRECCI\xD3N e")});
+  writeUnitVector(state.unitFirst);
+  if (stress)
+    writeRecord({text("Vector Esfuerzo "), units(state),
+                 text(" EN LA DIRECCION NORMAL AL PLANO n")});
+  else
+    writeRecord({text("Vector Deformaci\xF3n EN LA DIRECCION DE e")});
+  writeComponents(state.resultVector);
+  if (stress) {
+    writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO CUYA NORMAL ES n :")});
+    writeRecord({text("MAGNITUD DEL VECTOR ESFUERZO s="), real(parts.magnitude), units(state)});
+  } else {
+    writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO EN LA DIRECCI\xD3N e:")});
+    writeRecord({text("def="), real(parts.magnitude)});
+  }
+  writeNormalAndShear(state, parts);
+  emptyRecord();
+}
+
+void writePolynomial(const Polynomial& polynomial) {
+  writeRecord({text("POLINOMIO CARACTERISTICO")});
+  writeFixedRecord(textio::LayoutPolynomial,
+                   {text("-S^3+"), FixedItem::ofReal(polynomial.firstInvariant), text(" S^2 +"),
+                    FixedItem::ofReal(polynomial.c2), text(" S +"),
+                    FixedItem::ofReal(polynomial.c3)});
+}
+
+void writePrincipalTitle(const RunState& state) {
+  emptyRecord();
+  writeRecord({tensorName(state), text(" PRINCIPALES ORDENADOS")});
+}
+
+void writePrincipalLine(const RunState& state, int line, float value, const float angle[3]) {
+  const FixedItem a1 = FixedItem::ofReal(angle[0]);
+  const FixedItem a2 = FixedItem::ofReal(angle[1]);
+  const FixedItem a3 = FixedItem::ofReal(angle[2]);
+  const FixedItem p = FixedItem::ofReal(value);
+  if (strainLayout(state)) {
+    // The first line's text is one blank longer, so it sits one column left.
+    const FixedItem direction = line == 1 ? text(" EN LA DIRECCION ") : text(" EN LA DIRECCION");
+    writeFixedRecord(textio::LayoutStrainPrincipal, {p, direction, a1, a2, a3});
+  } else {
+    writeFixedRecord(textio::LayoutStressPrincipal,
+                     {p, units(state), text(" EN LA DIRECCION"), a1, a2, a3});
+  }
+}
+
+void writeMaximumShear(const RunState& state, float maximumShear) {
+  emptyRecord();
+  if (stressWording(state))
+    writeRecord({text("ESFUERZO"), text(" CORTARTE MAX"), real(maximumShear), units(state)});
+  else
+    writeRecord({text("DEFORMACI\xD3N"), text(" ANGULAR MAX"), real(maximumShear)});
+  emptyRecord();
+}
+
+void writeSecondDirection(const RunState& state, const Vector3& unitSecond,
+                          const DirectionParts& parts) {
+  bool stress = stressWording(state);
+  writeRecord({text(kRule)});
+  writeRecord({text("A PARTIR DEL TENSOR PRINCIPAL")});
+  if (stress)
+    writeRecord({text("VECTOR NORMAL AL PLANO")});
+  else
+    writeRecord({text("VECTOR EN LA DIRECCI\xD3N")});
+  writeUnitVector(unitSecond);
+  if (stress)
+    writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION NORMAL AL PLANO")});
+  else
+    writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION DE e")});
+  writeComponents(state.resultVector);
+  if (stress)
+    writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO n:")});
+  else
+    writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO LA DIRECCI\xD3N e:")});
+  writeNormalAndShear(state, parts);
+}
+
+void writeElasticConstants(const RunState& state, float lame) {
+  writeRecord({text(kRule)});
+  writeRecord({text("CON TEORIA DE ELASTICIDAD")});
+  emptyRecord();
+  writeRecord({text("PROPIEDADES ELASTICAS:")});
+  writeRecord({text("MODULO DE ELASTICIDAD:"), real(state.youngModulus), units(state)});
+  writeRecord({text("MODULO DE RIGIDEZ AL CORTANTE:"), real(state.shearModulus), units(state)});
+  writeRecord({text("RELACION DE POISSON:"), real(state.poissonRatio)});
+  writeRecord({text("LAMDA="), real(lame), units(state)});
+  emptyRecord();
+}
+
+void writeConvertedTensor(const RunState& state, bool fromStress) {
+  if (fromStress) {
+    writeRecord({text("DEFORMACIONES A PARTIR DE ESFUERZOS")});
+    writeRecord({text("TENSOR "), convertedName(state)});
+  } else {
+    writeRecord({text("ESFUERZOS A PARTIR DE DEFORMACIONES")});
+    writeRecord({text("INVARIANTE LINEAL I1="), real(state.passStart.firstInvariant)});
+    writeRecord({text("TENSOR "), convertedName(state), units(state)});
+  }
+  writeTensorRows(textio::LayoutDerivedTensorRow, state.converted);
+}
+
+}  // namespace analysis

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "analysis/run_state.h"
+
+namespace analysis {
+
+// The computations of one analysis pass, each in single precision and in the
+// order of operations written in tensor_pass.cpp. None of them writes the report.
+
+// unit(i) = v(i) / sqrt((v1*v1 + v2*v2) + v3*v3); a zero vector gives NaN.
+void unitVector(const Vector3& v, Vector3& unit);
+
+// y(i) = (T(i,1)*x(1) + T(i,2)*x(2)) + T(i,3)*x(3), all nine entries used.
+void matrixProduct(const Tensor3& t, const Vector3& x, Vector3& y);
+
+// The parts of s = T n along a unit direction n.
+struct DirectionParts {
+  float magnitude;  // |s|
+  float normal;     // s . n
+  float shear;      // sqrt(|s|^2 - (s . n)^2), NaN when rounding makes it negative
+  float gamma;      // shear + shear, the engineering (angular) strain
+};
+DirectionParts directionParts(const Vector3& s, const Vector3& n);
+
+// The pass-start copies of the diagonal and the entries above it, and their sums.
+PassStart takePassStart(const Tensor3& t);
+
+// Coefficients of -S^3 + I1 S^2 + c2 S + c3 = det(T - S 1).
+struct Polynomial {
+  float firstInvariant;  // I1
+  float c2;              // -I2
+  float c3;              // I3
+};
+Polynomial characteristicPolynomial(const PassStart& p);
+
+// Orders the principal values largest first (see tensor_pass.cpp for the
+// rules on equal values and NaN).
+PrincipalOrder orderPrincipalValues(const Vector3& d);
+
+// Angles in degrees of direction k (column k of v) to the x, y and z axes.
+void directionAngles(const Tensor3& v, int k, float angle[3]);
+
+// (p1 - p3) * 0.5
+float maximumShear(float p1, float p3);
+
+// Overwrites `t` with diag(p1, p2, p3), zero off the diagonal.
+void setPrincipalTensor(Tensor3& t, float p1, float p2, float p3);
+
+}  // namespace analysis

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "numeric/matrix.h"
+
+namespace numeric {
+
+// Cyclic Jacobi method on the leading 3x3 block of `a`: eigenvalues in `d`
+// (in no particular order), unit eigenvectors in the columns of `v`. Reads
+// the diagonal and the three elements above it, zeroes those three, and
+// never touches the elements below the diagonal or writes the diagonal.
+// After 50 sweeps without convergence it pauses with "too many iterations
+// in jacobi" and returns what it has.
+void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
+
+}  // namespace numeric

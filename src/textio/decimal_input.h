@@ -1,0 +1,2 @@
+#pragma once
+// Decimal to binary conversion of the reader's number values.

@@ -1,0 +1,1 @@
+#include "textio/decimal_output.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+namespace textio {
+
+// The failures the program can meet; each number is also the exit status.
+enum FailureNumber : int {
+  kPermissionDenied = 9,
+  kEndOfFile = 24,
+  kFileNotFound = 29,
+  kOpenFailure = 30,
+  kWriteError = 38,
+  kReadError = 39,
+  kNoSuchDevice = 42,
+  kFileNameError = 43,
+  kWriteToReadOnly = 47,
+  kSyntaxError = 59,
+  kConversionError = 64,
+  kConsoleEvent = 200,
+};
+
+// A failure number, its severity word and its message text (with %d for the
+// unit and %s for the full path name or the event name).
+struct RunFailure {
+  int number;
+  const char* severity;
+  const char* message;
+};
+
+// The catalogue entry of a failure number, or nullptr for an unknown one.
+const RunFailure* findFailure(int number);
+
+// Writes the diagnostic and the stack trace to standard error, closes the
+// units and ends the process with the failure's number as exit status.
+[[noreturn]] void reportFailure(int number, int unit);
+
+// Failure 200 for a console event, ending the process with `exitStatus`.
+[[noreturn]] void reportConsoleEvent(const char* eventName, int exitStatus);
+
+}  // namespace textio

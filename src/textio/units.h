@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+
+namespace textio {
+
+// The run's two units.
+inline constexpr int kInputUnit = 1;   // "DATOS.DAT", read by the free-format reader
+inline constexpr int kReportUnit = 2;  // "RESULTS.DAT", written by the two writers
+
+enum class OpenStatus {
+  Old,      // the file must exist
+  Unknown,  // created if absent
+};
+
+// Opens `name` and binds it to `unit`, positioned at its start and marked
+// truncate-at-next-write. Any failure ends the run (29, 9, 30, 42, 43).
+void openUnit(int unit, const char* name, OpenStatus status);
+
+// Reads up to `capacity` bytes of the unit into `buffer`; 0 means the end of
+// the file. A read the system refuses ends the run with failure 39.
+std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity);
+
+// Writes one record and its CR LF in one system write; the record is in the
+// file when this returns. The first record written cuts off what followed it.
+// A read-only unit is failure 47, a refused or short write failure 38.
+void appendRecord(int unit, const char* bytes, std::size_t length);
+
+// The full path name of an open unit's file, as diagnostics name it, or
+// nullptr when the unit is not open.
+const char* unitPath(int unit);
+
+// Closes every open unit. Records already written stay in the file.
+void closeUnits();
+
+// The normal end: closes the units and ends the process with status 0.
+[[noreturn]] void finishRun();
+
+}  // namespace textio
