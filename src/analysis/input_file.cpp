@@ -10,7 +10,9 @@ namespace {
 using textio::ReadItem;
 
 // A request with no items consumes one record, whatever it holds.
-void skipRecord() { textio::readValues(nullptr, 0); }
+void skipRecord() {
+  textio::readValues(nullptr, 0);
+}
 
 void readVector(Vector3& v) {
   const ReadItem items[] = {ReadItem::real(v(1)), ReadItem::real(v(2)), ReadItem::real(v(3))};
@@ -26,7 +28,8 @@ void readTensorRow(Tensor3& t, int row) {
 }  // namespace
 
 void readInputHead(RunState& state) {
-  for (int i = 0; i < 5; ++i) skipRecord();
+  for (int i = 0; i < 5; ++i)
+    skipRecord();
 
   const ReadItem caseItem = ReadItem::integer(state.caseType);
   textio::readValues(&caseItem, 1);
@@ -41,7 +44,8 @@ void readInputHead(RunState& state) {
   setTensorNames(state);
 
   skipRecord();
-  for (int row = 1; row <= 3; ++row) readTensorRow(state.tensor, row);
+  for (int row = 1; row <= 3; ++row)
+    readTensorRow(state.tensor, row);
 }
 
 void readInputRest(RunState& state) {

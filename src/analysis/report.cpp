@@ -20,7 +20,9 @@ FreeFormatItem text(const char (&literal)[N]) {
   return FreeFormatItem::ofText(literal, static_cast<int>(N - 1));
 }
 
-FreeFormatItem real(float value) { return FreeFormatItem::ofReal(value); }
+FreeFormatItem real(float value) {
+  return FreeFormatItem::ofReal(value);
+}
 
 FreeFormatItem units(const RunState& state) {
   return FreeFormatItem::ofText(state.units, kUnitsLength);
@@ -34,11 +36,17 @@ FreeFormatItem convertedName(const RunState& state) {
   return FreeFormatItem::ofText(state.convertedName, kTensorNameLength);
 }
 
-void emptyRecord() { writeRecord(nullptr, 0); }
+void emptyRecord() {
+  writeRecord(nullptr, 0);
+}
 
-bool stressWording(const RunState& state) { return state.caseType == 1 || state.caseType == 3; }
+bool stressWording(const RunState& state) {
+  return state.caseType == 1 || state.caseType == 3;
+}
 
-bool strainLayout(const RunState& state) { return state.caseType == 2 || state.caseType == 4; }
+bool strainLayout(const RunState& state) {
+  return state.caseType == 2 || state.caseType == 4;
+}
 
 constexpr char kRule[] = "_________________________";
 
@@ -55,7 +63,8 @@ void writeUnitVector(const Vector3& n) {
 }
 
 void writeComponents(const Vector3& s) {
-  for (int i = 1; i <= 3; ++i) writeRecord({real(s(i))});
+  for (int i = 1; i <= 3; ++i)
+    writeRecord({real(s(i))});
 }
 
 // The normal and shear parts, the same in both directions' sections.
@@ -72,13 +81,15 @@ void writeNormalAndShear(const RunState& state, const DirectionParts& parts) {
 }  // namespace
 
 void writeVersionRecord(const RunState& state) {
-  writeRecord({text("VERSI\xD3N DEL D\xCD" "A:"),
+  writeRecord({text("VERSI\xD3N DEL D\xCD"
+                    "A:"),
                FreeFormatItem::ofText(state.versionText, kVersionLength)});
 }
 
 void writeOpeningSection(const RunState& state) {
   writeRecord({text("RESOLVIENDO PARA EL TENSOR  "), tensorName(state)});
-  if (state.caseType == 1 || state.caseType == 3) writeRecord({text("unidades:"), units(state)});
+  if (state.caseType == 1 || state.caseType == 3)
+    writeRecord({text("unidades:"), units(state)});
   writeTensorRows(textio::LayoutInputTensorRow, state.tensor);
   writeRecord({text("VECTOR UNITARIO")});
 }
@@ -91,8 +102,8 @@ void writeFirstDirection(const RunState& state, const DirectionParts& parts) {
     writeRecord({text("VECTOR DIRECCI\xD3N e")});
   writeUnitVector(state.unitFirst);
   if (stress)
-    writeRecord({text("Vector Esfuerzo "), units(state),
-                 text(" EN LA DIRECCION NORMAL AL PLANO n")});
+    writeRecord(
+        {text("Vector Esfuerzo "), units(state), text(" EN LA DIRECCION NORMAL AL PLANO n")});
   else
     writeRecord({text("Vector Deformaci\xF3n EN LA DIRECCION DE e")});
   writeComponents(state.resultVector);
@@ -109,10 +120,10 @@ void writeFirstDirection(const RunState& state, const DirectionParts& parts) {
 
 void writePolynomial(const Polynomial& polynomial) {
   writeRecord({text("POLINOMIO CARACTERISTICO")});
-  writeFixedRecord(textio::LayoutPolynomial,
-                   {text("-S^3+"), FixedItem::ofReal(polynomial.firstInvariant), text(" S^2 +"),
-                    FixedItem::ofReal(polynomial.c2), text(" S +"),
-                    FixedItem::ofReal(polynomial.c3)});
+  writeFixedRecord(
+      textio::LayoutPolynomial,
+      {text("-S^3+"), FixedItem::ofReal(polynomial.firstInvariant), text(" S^2 +"),
+       FixedItem::ofReal(polynomial.c2), text(" S +"), FixedItem::ofReal(polynomial.c3)});
 }
 
 void writePrincipalTitle(const RunState& state) {

@@ -15,7 +15,9 @@
 namespace analysis {
 namespace {
 
-bool convertsTensor(CaseType caseType) { return caseType == 3 || caseType == 4; }
+bool convertsTensor(CaseType caseType) {
+  return caseType == 3 || caseType == 4;
+}
 
 // One analysis pass over `tensor`, its records written as they are computed.
 void runPass(RunState& s) {
@@ -84,9 +86,11 @@ void runTensorAnalysis() {
 
   for (;;) {
     runPass(s);
-    if (!convertsTensor(s.caseType)) break;
+    if (!convertsTensor(s.caseType))
+      break;
     runConversion(s, moduli);
-    if (++s.conversionsDone == 2) break;
+    if (++s.conversionsDone == 2)
+      break;
     s.tensor = s.converted;
     setTensorNames(s);
   }

@@ -1,0 +1,124 @@
+// Bad input end to end: the run stops at the failing read with its diagnostic
+// and exit status, and RESULTS.DAT holds exactly the records written before
+// it: the version record alone for records 1 to 12, the whole opening section
+// too for records 13 to 18.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_runner.h"
+
+namespace {
+
+using testing_support::runProgram;
+using testing_support::splitRecords;
+
+const std::string kVersion =
+    " VERSI\xD3N DEL D\xCD"
+    "A:13/08/2024   ";
+
+// The opening section of an input whose tensor is the identity.
+std::vector<std::string> openingSection(int caseType) {
+  std::vector<std::string> records = {kVersion};
+  const bool stress = caseType == 1 || caseType == 3;
+  records.push_back(std::string(" RESOLVIENDO PARA EL TENSOR  ") +
+                    (stress ? "ESFUERZOS    " : "DEFORMACIONES"));
+  if (stress)
+    records.push_back(" unidades:MPa       ");
+  records.push_back("        1.00000000        0.00000000        0.00000000");
+  records.push_back("        0.00000000        1.00000000        0.00000000");
+  records.push_back("        0.00000000        0.00000000        1.00000000");
+  records.push_back(" VECTOR UNITARIO");
+  return records;
+}
+
+// An input of the given case type up to and including `lines` lines, with
+// `replaced` put in place of line `at` (1-based) when `at` is not 0.
+std::string input(int caseType, int lines, int at = 0, const std::string& replaced = "") {
+  std::vector<std::string> text = {
+      "remark", "remark", "remark", "remark", "remark", std::to_string(caseType),
+      "remark", "MPa",    "remark", "1 0 0",  "0 1 0",  "0 0 1",
+      "remark", "1 1 1",  "remark", "0 0 1",  "remark", "200000 0.3"};
+  if (at != 0)
+    text[at - 1] = replaced;
+  std::string datos;
+  for (int i = 0; i < lines; ++i)
+    datos += text[i] + "\n";
+  return datos;
+}
+
+struct BadInput {
+  const char* what;
+  std::string datos;
+  int failure;
+  const char* message;
+  std::vector<std::string> report;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BadInputRun : public testing::TestWithParam<BadInput> {};
+
+TEST_P(BadInputRun, StopsAtTheFailingRead) {
+  const BadInput& c = GetParam();
+  const auto outcome = runProgram(&c.datos);
+  EXPECT_EQ(outcome.exitStatus, c.failure);
+  EXPECT_EQ(outcome.stdoutText, "");
+  const std::string firstLine = outcome.stderrText.substr(0, outcome.stderrText.find('\n'));
+  const std::string head =
+      "textio: severe (" + std::to_string(c.failure) + "): " + c.message + ", unit 1, file /";
+  EXPECT_EQ(firstLine.substr(0, head.size()), head);
+  EXPECT_TRUE(firstLine.ends_with("/DATOS.DAT")) << firstLine;
+  EXPECT_EQ(splitRecords(outcome.report), c.report);
+  EXPECT_TRUE(outcome.report.ends_with("\r\n"));
+}
+
+constexpr char kEnd[] = "end-of-file during read";
+constexpr char kSyntax[] = "list-directed I/O syntax error";
+constexpr char kConversion[] = "input conversion error";
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, BadInputRun,
+    testing::Values(
+        BadInput{"empty file", "", 24, kEnd, {kVersion}},
+        BadInput{"ends before the case type", input(1, 5), 24, kEnd, {kVersion}},
+        BadInput{"ends in the tensor", input(1, 11), 24, kEnd, {kVersion}},
+        BadInput{"case type a word", input(1, 6, 6, "tres"), 59, kSyntax, {kVersion}},
+        BadInput{"case type a logical value", input(1, 18, 6, "T"), 64, kConversion, {kVersion}},
+        BadInput{"case type out of range", input(5, 18), 64, kConversion, {kVersion}},
+        BadInput{"case type zero", input(0, 18), 64, kConversion, {kVersion}},
+        BadInput{"case type a null value", input(1, 18, 6, ","), 64, kConversion, {kVersion}},
+        BadInput{"units never closed", input(1, 18, 8, "'MPa"), 59, kSyntax, {kVersion}},
+        BadInput{"tensor entry a word", input(3, 18, 11, "0 uno 0"), 59, kSyntax, {kVersion}},
+        BadInput{
+            "tensor entry too large", input(2, 18, 12, "0 0 1E39"), 64, kConversion, {kVersion}},
+        BadInput{"first vector a word", input(1, 18, 14, "x y z"), 59, kSyntax, openingSection(1)},
+        BadInput{"second vector a text", input(2, 18, 16, "'0' 0 1"), 64, kConversion,
+                 openingSection(2)},
+        BadInput{"ends before the second vector", input(2, 15), 24, kEnd, openingSection(2)},
+        BadInput{"conversion case ends before E", input(3, 16), 24, kEnd, openingSection(3)},
+        BadInput{"E two signs", input(4, 18, 18, "--2 0.3"), 59, kSyntax, openingSection(4)},
+        BadInput{"nu too large", input(3, 18, 18, "200000 -4E38"), 64, kConversion,
+                 openingSection(3)}),
+    [](const testing::TestParamInfo<BadInput>& info) {
+      std::string name = info.param.what;
+      for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch)))
+          ch = '_';
+      return name;
+    });
+
+// A file that ends after the second vector is complete for case types 1 and 2.
+TEST(ShortInput, CaseTypesWithoutConversionNeedNoElasticConstants) {
+  for (int caseType : {1, 2}) {
+    const std::string datos = input(caseType, 16);
+    const auto outcome = runProgram(&datos);
+    EXPECT_EQ(outcome.exitStatus, 0) << "case type " << caseType;
+    EXPECT_EQ(splitRecords(outcome.report).size(), caseType == 1 ? 39u : 38u);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "program_runner.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+extern char** environ;
+
+namespace testing_support {
+namespace {
+
+std::string readAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<size_t>(n));
+  return text;
+}
+
+}  // namespace
+
+std::string readFile(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0)
+    return {};
+  std::string text = readAll(fd);
+  close(fd);
+  return text;
+}
+
+std::vector<std::string> splitRecords(const std::string& report) {
+  std::vector<std::string> records;
+  size_t start = 0;
+  for (;;) {
+    size_t end = report.find("\r\n", start);
+    if (end == std::string::npos)
+      break;
+    records.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < report.size())
+    records.push_back(report.substr(start));
+  return records;
+}
+
+RunOutcome runProgram(const std::string* datos, const std::string& input) {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "tensorstate-run-XXXXXX").string();
+  const std::string base = mkdtemp(pattern.data());
+  // The run's folder holds nothing but what the test and the program put there.
+  const std::string dir = base + "/run";
+  fs::create_directory(dir);
+  if (datos != nullptr) {
+    std::ofstream(dir + "/DATOS.DAT", std::ios::binary) << *datos;
+  }
+  const std::string inputPath = base + "/stdin";
+  const std::string outPath = base + "/stdout";
+  const std::string errPath = base + "/stderr";
+  std::ofstream(inputPath, std::ios::binary) << input;
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, inputPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+  char program[] = TENSORSTATE_EXE;
+  char* argv[] = {program, nullptr};
+  pid_t pid;
+  RunOutcome outcome;
+  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (WIFEXITED(status))
+      outcome.exitStatus = WEXITSTATUS(status);
+  }
+  posix_spawn_file_actions_destroy(&actions);
+
+  outcome.stdoutText = readFile(outPath);
+  outcome.stderrText = readFile(errPath);
+  outcome.reportExists = fs::exists(dir + "/RESULTS.DAT");
+  outcome.report = readFile(dir + "/RESULTS.DAT");
+  fs::remove_all(base);
+  return outcome;
+}
+
+}  // namespace testing_support
