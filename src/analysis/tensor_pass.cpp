@@ -1,16 +1,116 @@
-// Provisional: the pass is being built.
 #include "analysis/tensor_pass.h"
 
-namespace analysis {
+#include <cmath>
 
-void unitVector(const Vector3& v, Vector3& unit) { unit = v; }
-void matrixProduct(const Tensor3&, const Vector3& x, Vector3& y) { y = x; }
-DirectionParts directionParts(const Vector3&, const Vector3&) { return {}; }
-PassStart takePassStart(const Tensor3&) { return {}; }
-Polynomial characteristicPolynomial(const PassStart&) { return {}; }
-PrincipalOrder orderPrincipalValues(const Vector3&) { return {1, 2, 3}; }
-void directionAngles(const Tensor3&, int, float angle[3]) { angle[0] = angle[1] = angle[2] = 0; }
-float maximumShear(float, float) { return 0; }
-void setPrincipalTensor(Tensor3&, float, float, float) {}
+namespace analysis {
+namespace {
+
+// The single-precision value nearest to pi (bit pattern 0x40490FDB).
+constexpr float kPi = 3.1415927f;
+
+// Ordering as a list sorted largest first: NaN after every number, equal
+// values (and NaNs among themselves) in index order.
+bool comesBefore(float x, float y) {
+  if (std::isnan(y))
+    return !std::isnan(x);
+  return x > y;
+}
+
+}  // namespace
+
+void unitVector(const Vector3& v, Vector3& unit) {
+  const float length = std::sqrt((v(1) * v(1) + v(2) * v(2)) + v(3) * v(3));
+  const Vector3 source = v;
+  for (int i = 1; i <= 3; ++i)
+    unit(i) = source(i) / length;
+}
+
+void matrixProduct(const Tensor3& t, const Vector3& x, Vector3& y) {
+  Vector3 result;
+  for (int i = 1; i <= 3; ++i)
+    result(i) = (t(i, 1) * x(1) + t(i, 2) * x(2)) + t(i, 3) * x(3);
+  y = result;
+}
+
+DirectionParts directionParts(const Vector3& s, const Vector3& n) {
+  DirectionParts parts;
+  const float q = (s(1) * s(1) + s(2) * s(2)) + s(3) * s(3);
+  parts.magnitude = std::sqrt(q);
+  parts.normal = (s(1) * n(1) + s(2) * n(2)) + s(3) * n(3);
+  parts.shear = std::sqrt(q - parts.normal * parts.normal);
+  parts.gamma = parts.shear + parts.shear;
+  return parts;
+}
+
+PassStart takePassStart(const Tensor3& t) {
+  PassStart p;
+  p.t11 = t(1, 1);
+  p.t22 = t(2, 2);
+  p.t33 = t(3, 3);
+  p.t12 = t(1, 2);
+  p.t13 = t(1, 3);
+  p.t23 = t(2, 3);
+  p.sumT11T22 = p.t11 + p.t22;
+  p.sumT22T33 = p.t22 + p.t33;
+  p.firstInvariant = p.sumT11T22 + p.t33;
+  return p;
+}
+
+Polynomial characteristicPolynomial(const PassStart& p) {
+  Polynomial poly;
+  poly.firstInvariant = p.firstInvariant;
+  poly.c2 = -(p.t11 * p.sumT22T33 +
+              (((-(p.t12 * p.t12) - p.t13 * p.t13) - p.t23 * p.t23) + p.t22 * p.t33));
+  poly.c3 = ((p.t12 * p.t23 - p.t22 * p.t13) * p.t13 + (p.t22 * p.t33 - p.t23 * p.t23) * p.t11) -
+            (p.t33 * p.t12 - p.t13 * p.t23) * p.t12;
+  return poly;
+}
+
+// One value larger than both others decides the largest, and the inner test
+// the other two (so d1 > d2 = d3 gives 1, 3, 2). When the two largest are
+// equal or a value is NaN, the values are sorted instead, so that the order
+// always names three distinct principal values.
+PrincipalOrder orderPrincipalValues(const Vector3& d) {
+  const float d1 = d(1);
+  const float d2 = d(2);
+  const float d3 = d(3);
+  if (d1 > d2 && d1 > d3) {
+    return d2 > d3 ? PrincipalOrder{1, 2, 3} : PrincipalOrder{1, 3, 2};
+  }
+  if (d2 > d1 && d2 > d3) {
+    return d1 > d3 ? PrincipalOrder{2, 1, 3} : PrincipalOrder{2, 3, 1};
+  }
+  if (d3 > d1 && d3 > d2) {
+    return d1 > d2 ? PrincipalOrder{3, 1, 2} : PrincipalOrder{3, 2, 1};
+  }
+  std::int32_t index[3] = {1, 2, 3};
+  for (int i = 1; i < 3; ++i) {
+    const std::int32_t moving = index[i];
+    int j = i;
+    for (; j > 0 && comesBefore(d(moving), d(index[j - 1])); --j)
+      index[j] = index[j - 1];
+    index[j] = moving;
+  }
+  return PrincipalOrder{index[0], index[1], index[2]};
+}
+
+void directionAngles(const Tensor3& v, int k, float angle[3]) {
+  for (int j = 1; j <= 3; ++j)
+    angle[j - 1] = (std::acos(v(j, k)) / kPi) * 180.0f;
+}
+
+float maximumShear(float p1, float p3) {
+  return (p1 - p3) * 0.5f;
+}
+
+void setPrincipalTensor(Tensor3& t, float p1, float p2, float p3) {
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j)
+      t(i, j) = 0.0f;
+  }
+  t(1, 1) = p1;
+  t(2, 2) = p2;
+  t(3, 3) = p3;
+}
 
 }  // namespace analysis

@@ -1,13 +1,111 @@
-// Provisional: the solver is being built.
 #include "numeric/jacobi.h"
 
+#include <cmath>
+
+#include "textio/pause.h"
+
 namespace numeric {
+namespace {
+
+constexpr int kSweepLimit = 50;
+
+// A pair (p,q) above the diagonal and the two other elements above the
+// diagonal that its rotation changes, as (e, f): for j < p (A(j,p), A(j,q)),
+// for p < j < q (A(p,j), A(j,q)), for j > q (A(p,j), A(q,j)).
+struct PairPlan {
+  int p, q;
+  int ei, ej;
+  int fi, fj;
+};
+constexpr PairPlan kPairs[3] = {
+    {1, 2, 1, 3, 2, 3},
+    {1, 3, 1, 2, 2, 3},
+    {2, 3, 1, 2, 1, 3},
+};
+
+// e' = e - s*(f + e*tau), f' = f + s*(e - f*tau), both from the old e and f.
+inline void rotate(float& e, float& f, float s, float tau) {
+  const float oldE = e;
+  const float oldF = f;
+  e = oldE - s * (oldF + oldE * tau);
+  f = oldF + s * (oldE - oldF * tau);
+}
+
+}  // namespace
 
 void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
+  // b: the diagonal at the start of the sweep; z: the sweep's summed changes
+  // to it. Both local, so nothing carries over between calls.
+  Vector3 b;
+  Vector3 z;
   for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j) v(i, j) = i == j ? 1.0f : 0.0f;
-    d(i) = a(i, i);
+    for (int j = 1; j <= 3; ++j)
+      v(i, j) = 0.0f;
+    v(i, i) = 1.0f;
   }
+  for (int k = 1; k <= 3; ++k) {
+    b(k) = a(k, k);
+    d(k) = a(k, k);
+    z(k) = 0.0f;
+  }
+
+  for (int sweep = 1; sweep <= kSweepLimit; ++sweep) {
+    // Tested only here, at the start of a sweep. A NaN sum never equals zero.
+    const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
+    if (sum == 0.0f)
+      return;
+    const float threshold = sweep < 4 ? (0.2f * sum) / 9.0f : 0.0f;
+
+    for (const PairPlan& pair : kPairs) {
+      const int p = pair.p;
+      const int q = pair.q;
+      float& apq = a(p, q);
+      const float g = 100.0f * std::fabs(apq);
+
+      if (sweep > 4 && std::fabs(d(p)) + g == std::fabs(d(p)) &&
+          std::fabs(d(q)) + g == std::fabs(d(q))) {
+        apq = 0.0f;
+        continue;
+      }
+      // A NaN element fails this test and is never rotated.
+      if (!(std::fabs(apq) > threshold))
+        continue;
+
+      float h = d(q) - d(p);
+      float t;
+      if (std::fabs(h) + g == std::fabs(h)) {
+        t = apq / h;
+      } else {
+        const float theta = (0.5f * h) / apq;
+        t = 1.0f / (std::fabs(theta) + std::sqrt(theta * theta + 1.0f));
+        if (theta < 0.0f)
+          t = -t;
+      }
+      const float c = 1.0f / std::sqrt(t * t + 1.0f);
+      const float s = t * c;
+      const float tau = s / (1.0f + c);
+      h = t * apq;
+      d(p) = d(p) - h;
+      d(q) = d(q) + h;
+      z(p) = z(p) - h;
+      z(q) = z(q) + h;
+      apq = 0.0f;
+
+      rotate(a(pair.ei, pair.ej), a(pair.fi, pair.fj), s, tau);
+      for (int j = 1; j <= 3; ++j)
+        rotate(v(j, p), v(j, q), s, tau);
+    }
+
+    // The next sweep starts from b plus the summed changes, not from the
+    // running diagonal.
+    for (int k = 1; k <= 3; ++k) {
+      b(k) = b(k) + z(k);
+      d(k) = b(k);
+      z(k) = 0.0f;
+    }
+  }
+  // The elements may have become zero during the last sweep; no test follows it.
+  textio::pauseWithMessage("too many iterations in jacobi");
 }
 
 }  // namespace numeric

@@ -1,0 +1,409 @@
+#include "numeric/jacobi.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "textio/fp_mode.h"
+
+namespace {
+
+using numeric::jacobi;
+using numeric::Tensor3;
+using numeric::Vector3;
+
+constexpr char kPauseText[] = "too many iterations in jacobi";
+
+// Values come through volatile so that nothing is folded at compile time.
+float runtime(float f) {
+  volatile float v = f;
+  return v;
+}
+
+std::uint32_t bits(float f) {
+  return std::bit_cast<std::uint32_t>(f);
+}
+
+float fromBits(std::uint32_t u) {
+  return std::bit_cast<float>(u);
+}
+
+// Every entry of the 10x10 room gets a distinct sentinel, so that any write
+// outside the diagonal and the three elements above it shows.
+Tensor3 sentinelMatrix() {
+  Tensor3 a;
+  for (int k = 0; k < numeric::kMatrixRoom * numeric::kMatrixRoom; ++k) {
+    a.entry[k] = 1000.0f + static_cast<float>(k);
+  }
+  return a;
+}
+
+Tensor3 withUpper(float a11, float a22, float a33, float a12, float a13, float a23) {
+  Tensor3 a = sentinelMatrix();
+  a(1, 1) = a11;
+  a(2, 2) = a22;
+  a(3, 3) = a33;
+  a(1, 2) = a12;
+  a(1, 3) = a13;
+  a(2, 3) = a23;
+  return a;
+}
+
+// Checks that only the three elements above the diagonal differ from `before`.
+void expectOnlyUpperChanged(const Tensor3& before, const Tensor3& after) {
+  for (int j = 1; j <= numeric::kMatrixRoom; ++j) {
+    for (int i = 1; i <= numeric::kMatrixRoom; ++i) {
+      if (i < j && j <= 3)
+        continue;
+      EXPECT_EQ(bits(after(i, j)), bits(before(i, j))) << "A(" << i << "," << j << ")";
+    }
+  }
+}
+
+// The solver pauses on the console when it does not converge, so the calls
+// that may pause run in a child process with standard input from /dev/null
+// (the pause then returns at once) and standard output captured.
+struct Solved {
+  Tensor3 a;
+  Vector3 d;
+  Tensor3 v;
+};
+
+struct ChildRun {
+  Solved results[3];
+  int pauseMessages = 0;
+  std::string console;
+  bool exitedNormally = false;
+};
+
+// Solves each of `inputs` in turn in one child process.
+ChildRun solveInChild(const Tensor3* inputs, int count) {
+  ChildRun run;
+  void* shared =
+      mmap(nullptr, sizeof(run.results), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) {
+    ADD_FAILURE() << "mmap failed";
+    return run;
+  }
+  auto* results = static_cast<Solved*>(shared);
+  int out[2];
+  if (pipe(out) != 0) {
+    ADD_FAILURE() << "pipe failed";
+    return run;
+  }
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(out[0]);
+    const int devNull = open("/dev/null", O_RDONLY);
+    dup2(devNull, STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    for (int k = 0; k < count; ++k) {
+      results[k].a = inputs[k];
+      jacobi(results[k].a, results[k].d, results[k].v);
+    }
+    std::fflush(stdout);
+    _exit(0);
+  }
+  close(out[1]);
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
+    run.console.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  std::memcpy(run.results, results, sizeof run.results);
+  munmap(shared, sizeof run.results);
+  for (std::size_t at = run.console.find(kPauseText); at != std::string::npos;
+       at = run.console.find(kPauseText, at + 1)) {
+    ++run.pauseMessages;
+  }
+  return run;
+}
+
+ChildRun solveInChild(const Tensor3& input) {
+  return solveInChild(&input, 1);
+}
+
+class JacobiTest : public ::testing::Test {
+ protected:
+  void SetUp() override { textio::setFloatingPointMode(); }
+};
+
+TEST_F(JacobiTest, DiagonalMatrixReturnsAtOnce) {
+  const float subnormal = fromBits(0x00000005u);  // read as zero in this mode
+  const struct {
+    const char* name;
+    Tensor3 a;
+  } cases[] = {
+      {"zeros above", withUpper(3.0f, -1.0f, 2.0f, 0.0f, 0.0f, 0.0f)},
+      {"negative zeros above", withUpper(3.0f, -1.0f, 2.0f, -0.0f, -0.0f, -0.0f)},
+      {"subnormals above", withUpper(3.0f, -1.0f, 2.0f, subnormal, -subnormal, subnormal)},
+      {"equal diagonal", withUpper(5.0f, 5.0f, 5.0f, 0.0f, 0.0f, 0.0f)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ChildRun run = solveInChild(c.a);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 0);
+    const Solved& r = run.results[0];
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(bits(r.d(k)), bits(c.a(k, k)));
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(bits(r.v(i, j)), bits(i == j ? 1.0f : 0.0f));
+    }
+    // Nothing at all is written to A, not even the zeros above the diagonal.
+    EXPECT_EQ(std::memcmp(&r.a, &c.a, sizeof r.a), 0);
+  }
+}
+
+// Unit diagonal and one element a above it: one rotation with h = 0, so
+// theta = 0 and t = 1, then the test of sweep 2 finds nothing left.
+TEST_F(JacobiTest, SingleRotationOfEqualDiagonalGivesTheFormulasValues) {
+  for (const float value : {0.3f, -0.3f, 1.0e-3f, -7.0f, 2.5e4f}) {
+    SCOPED_TRACE(value);
+    const float a = runtime(value);
+    const Tensor3 input = withUpper(1.0f, 1.0f, 1.0f, a, 0.0f, 0.0f);
+
+    // The rotation followed step by step in single precision.
+    const float one = runtime(1.0f);
+    const float t = one;
+    const float c = one / std::sqrt(t * t + one);
+    const float s = t * c;
+    const float tau = s / (one + c);
+    const float h = t * a;
+    const float d1 = one - h;  // b(1) + z(1) with z(1) = 0 - h
+    const float d2 = one + h;
+    const float vDiagonal = one - s * (0.0f + one * tau);   // e' for (e, f) = (1, 0)
+    const float vUpper = 0.0f + s * (one - 0.0f * tau);     // f' for (e, f) = (1, 0)
+    const float vLower = 0.0f - s * (one + 0.0f * tau);     // e' for (e, f) = (0, 1)
+    const float vDiagonal2 = one + s * (0.0f - one * tau);  // f' for (e, f) = (0, 1)
+
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 0);
+    const Solved& r = run.results[0];
+    EXPECT_EQ(bits(r.d(1)), bits(d1));
+    EXPECT_EQ(bits(r.d(2)), bits(d2));
+    EXPECT_EQ(bits(r.d(3)), bits(1.0f));
+    const float expectedV[3][3] = {
+        {vDiagonal, vUpper, 0.0f},
+        {vLower, vDiagonal2, 0.0f},
+        {0.0f, 0.0f, 1.0f},
+    };
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(bits(r.v(i, j)), bits(expectedV[i - 1][j - 1])) << "V(" << i << "," << j << ")";
+      }
+    }
+    // Close to the exact rotation by 45 degrees.
+    EXPECT_NEAR(r.v(1, 1), 0.70710678, 1e-7);
+    EXPECT_NEAR(r.v(2, 1), -0.70710678, 1e-7);
+    EXPECT_EQ(bits(r.a(1, 2)), 0u);
+    EXPECT_EQ(bits(r.a(1, 3)), 0u);
+    EXPECT_EQ(bits(r.a(2, 3)), 0u);
+    expectOnlyUpperChanged(input, r.a);
+  }
+}
+
+TEST_F(JacobiTest, NaNAboveTheDiagonalRunsEverySweepAndPausesOnce) {
+  const float nan = fromBits(0x7FC12345u);  // a payload a rotation would not keep
+
+  {
+    SCOPED_TRACE("NaN alone above the diagonal");
+    const Tensor3 input = withUpper(1.0f, 2.0f, 3.0f, nan, 0.0f, 0.0f);
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 1);
+    EXPECT_EQ(run.console, std::string(kPauseText) + "\n");
+    const Solved& r = run.results[0];
+    // Never rotated, never set to zero, never written.
+    EXPECT_EQ(bits(r.a(1, 2)), 0x7FC12345u);
+    EXPECT_EQ(bits(r.a(1, 3)), 0u);
+    EXPECT_EQ(bits(r.a(2, 3)), 0u);
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(r.d(k), static_cast<float>(k));
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(r.v(i, j), i == j ? 1.0f : 0.0f);
+    }
+    expectOnlyUpperChanged(input, r.a);
+  }
+  {
+    // The NaN makes the threshold of sweeps 1 to 3 NaN, so nothing turns
+    // there; sweep 4 rotates the finite element, and that rotation carries
+    // the NaN into the third element.
+    SCOPED_TRACE("NaN beside a finite element");
+    const Tensor3 input = withUpper(1.0f, 2.0f, 3.0f, 0.5f, 0.0f, nan);
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 1);
+    const Solved& r = run.results[0];
+    EXPECT_EQ(bits(r.a(1, 2)), 0u);
+    EXPECT_TRUE(std::isnan(r.a(1, 3)));
+    EXPECT_TRUE(std::isnan(r.a(2, 3)));
+    // The (1,2) block [[1, 0.5], [0.5, 2]] was solved; row and column 3 kept.
+    const double root = std::sqrt(0.5);
+    EXPECT_NEAR(r.d(1), 1.5 - root, 1e-6);
+    EXPECT_NEAR(r.d(2), 1.5 + root, 1e-6);
+    EXPECT_EQ(r.d(3), 3.0f);
+    EXPECT_EQ(r.v(3, 1), 0.0f);
+    EXPECT_EQ(r.v(3, 2), 0.0f);
+    EXPECT_EQ(r.v(1, 3), 0.0f);
+    EXPECT_EQ(r.v(2, 3), 0.0f);
+    EXPECT_EQ(r.v(3, 3), 1.0f);
+    expectOnlyUpperChanged(input, r.a);
+  }
+}
+
+// Entries below the diagonal are neither read nor written: garbage there
+// gives the same results, bit for bit, as the mirror of the upper triangle.
+TEST_F(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
+  Tensor3 mirrored = withUpper(4.0f, -2.0f, 1.5f, 1.25f, -0.75f, 3.0f);
+  mirrored(2, 1) = mirrored(1, 2);
+  mirrored(3, 1) = mirrored(1, 3);
+  mirrored(3, 2) = mirrored(2, 3);
+  Tensor3 garbage = mirrored;
+  garbage(2, 1) = std::numeric_limits<float>::quiet_NaN();
+  garbage(3, 1) = std::numeric_limits<float>::infinity();
+  garbage(3, 2) = -3.0e38f;
+
+  const Tensor3 inputs[2] = {mirrored, garbage};
+  const ChildRun run = solveInChild(inputs, 2);
+  ASSERT_TRUE(run.exitedNormally);
+  EXPECT_EQ(run.pauseMessages, 0);
+  const Solved& m = run.results[0];
+  const Solved& g = run.results[1];
+  EXPECT_EQ(std::memcmp(&m.d, &g.d, sizeof m.d), 0);
+  EXPECT_EQ(std::memcmp(&m.v, &g.v, sizeof m.v), 0);
+  expectOnlyUpperChanged(mirrored, m.a);
+  expectOnlyUpperChanged(garbage, g.a);
+}
+
+// A call that ran out of sweeps leaves nothing behind for the next call.
+TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
+  const Tensor3 plain = withUpper(2.0f, -1.0f, 0.5f, 0.75f, -1.5f, 0.25f);
+  const Tensor3 unconverged = withUpper(7.0f, 8.0f, 9.0f, 0.5f, std::nanf(""), 2.0f);
+  const Tensor3 inputs[3] = {plain, unconverged, plain};
+  const ChildRun run = solveInChild(inputs, 3);
+  ASSERT_TRUE(run.exitedNormally);
+  EXPECT_EQ(run.pauseMessages, 1);
+  EXPECT_EQ(std::memcmp(&run.results[0], &run.results[2], sizeof(Solved)), 0);
+}
+
+// Properties over seeded random symmetric matrices. They catch a wrong
+// formula, not a wrong last digit.
+class JacobiPropertyTest : public JacobiTest {
+ protected:
+  // A pause would wait for a reply: let it find end of input instead.
+  static void SetUpTestSuite() { (void)!std::freopen("/dev/null", "r", stdin); }
+};
+
+// Uniform in [-1, 1) from the engine's output alone, so the same on every
+// standard library.
+float uniform(std::mt19937& engine) {
+  return static_cast<float>(static_cast<std::int32_t>(engine() >> 8) - (1 << 23)) * 0x1p-23f;
+}
+
+TEST_F(JacobiPropertyTest, RandomSymmetricMatricesAreDiagonalised) {
+  std::mt19937 engine(20240813u);
+  constexpr int kMatrices = 4000;
+  double worstOff = 0.0;
+  double worstDiagonal = 0.0;
+  double worstOrthonormal = 0.0;
+  double worstTrace = 0.0;
+  for (int n = 0; n < kMatrices; ++n) {
+    const int shape = n % 5;
+    const float scale = std::ldexp(1.0f, static_cast<int>(engine() % 101) - 50);
+    Tensor3 a = sentinelMatrix();
+    for (int j = 1; j <= 3; ++j) {
+      for (int i = 1; i <= j; ++i) {
+        float x = uniform(engine) * scale;
+        if (shape == 1 && i == j)
+          x = scale;  // equal diagonal: rotations by 45 degrees
+        if (shape == 2 && i != j)
+          x *= std::ldexp(1.0f, -static_cast<int>(engine() % 30));
+        if (shape == 3 && i != j && engine() % 2 == 0)
+          x = 0.0f;
+        if (shape == 4)
+          x *= std::ldexp(1.0f, -static_cast<int>(engine() % 20));
+        a(i, j) = x;
+      }
+    }
+    const Tensor3 input = a;
+    Vector3 d;
+    Tensor3 v;
+    jacobi(a, d, v);
+
+    SCOPED_TRACE(n);
+    ASSERT_EQ(bits(a(1, 2)) | bits(a(1, 3)) | bits(a(2, 3)), 0u) << "not converged";
+    expectOnlyUpperChanged(input, a);
+
+    double m[3][3];
+    double vd[3][3];
+    double dd[3];
+    double norm = 0.0;
+    for (int i = 0; i < 3; ++i) {
+      dd[i] = static_cast<double>(d(i + 1));
+      for (int j = 0; j < 3; ++j) {
+        m[i][j] = static_cast<double>(i <= j ? input(i + 1, j + 1) : input(j + 1, i + 1));
+        vd[i][j] = static_cast<double>(v(i + 1, j + 1));
+        norm += m[i][j] * m[i][j];
+      }
+    }
+    norm = std::sqrt(norm);
+    const double epsilon = static_cast<double>(FLT_EPSILON);
+    const double unit = epsilon * norm;
+    for (int k = 0; k < 3; ++k) {
+      for (int l = 0; l < 3; ++l) {
+        double vtav = 0.0;
+        double vtv = 0.0;
+        for (int i = 0; i < 3; ++i) {
+          vtv += vd[i][k] * vd[i][l];
+          for (int j = 0; j < 3; ++j)
+            vtav += vd[i][k] * m[i][j] * vd[j][l];
+        }
+        if (k == l) {
+          worstDiagonal = std::max(worstDiagonal, std::fabs(vtav - dd[k]) / unit);
+          worstOrthonormal = std::max(worstOrthonormal, std::fabs(vtv - 1.0) / epsilon);
+        } else {
+          worstOff = std::max(worstOff, std::fabs(vtav) / unit);
+          worstOrthonormal = std::max(worstOrthonormal, std::fabs(vtv) / epsilon);
+        }
+      }
+    }
+    const double trace = m[0][0] + m[1][1] + m[2][2];
+    const double sum = dd[0] + dd[1] + dd[2];
+    worstTrace = std::max(worstTrace, std::fabs(sum - trace) / unit);
+  }
+  // In units of single-precision rounding of the matrix's norm (of 1 for V).
+  EXPECT_LE(worstOff, 8.0);
+  EXPECT_LE(worstDiagonal, 8.0);
+  EXPECT_LE(worstOrthonormal, 8.0);
+  EXPECT_LE(worstTrace, 8.0);
+  RecordProperty("worstOff", std::to_string(worstOff));
+  RecordProperty("worstDiagonal", std::to_string(worstDiagonal));
+  RecordProperty("worstOrthonormal", std::to_string(worstOrthonormal));
+  RecordProperty("worstTrace", std::to_string(worstTrace));
+  std::printf("worst, in units of rounding: off %.3f diagonal %.3f orthonormal %.3f trace %.3f\n",
+              worstOff, worstDiagonal, worstOrthonormal, worstTrace);
+}
+
+}  // namespace
