@@ -1,0 +1,49 @@
+#!/bin/sh
+# Wall time of a case-type-3 run against a minimal C program that opens the
+# same two files and writes the same 100 records, one write each; also for a
+# build with the C++ run-time linked dynamically. Needs hyperfine.
+#
+#   bench/run_cost.sh [build-dir]      (default: build/default)
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/default}
+runs=${RUNS:-300}
+program=$build/src/app/tensorstate
+[ -x "$program" ] || { echo "build the program first: $program" >&2; exit 1; }
+command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+example=$root/examples/stress-to-strain
+cp "$example/DATOS.DAT" "$work/"
+
+python3 - "$example/RESULTS.DAT" "$work/records.h" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+records = [r + b"\r\n" for r in data.split(b"\r\n")[:-1]]
+with open(sys.argv[2], "w") as out:
+    out.write("static const char *const records[] = {\n")
+    for r in records:
+        out.write('  "' + "".join("\\x%02x" % b for b in r) + '",\n')
+    out.write("};\n")
+PY
+cc -O2 -static -I"$work" -o "$work/baseline" "$root/bench/run_cost_baseline.c"
+
+echo "building a copy with the C++ run-time linked dynamically..." >&2
+cmake -S "$root" -B "$work/dynamic" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTENSORSTATE_STATIC=OFF -DTENSORSTATE_TESTS=OFF -DTENSORSTATE_BENCH=OFF >/dev/null
+cmake --build "$work/dynamic" --target tensorstate >/dev/null
+
+cd "$work"
+hyperfine -N --style basic --warmup 50 --runs "$runs" --export-json "$work/times.json" \
+  -n baseline "$work/baseline" -n static "$program" -n dynamic "$work/dynamic/src/app/tensorstate" \
+  >/dev/null
+python3 - "$work/times.json" <<'PY'
+import json, sys
+results = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
+base = results["baseline"]["median"]
+print("median wall time over %d runs:" % len(results["baseline"]["times"]))
+for name in ("baseline", "static", "dynamic"):
+    m = results[name]["median"]
+    print("  %-9s %8.3f ms   ratio to baseline %.2f" % (name, m * 1000, m / base))
+PY
