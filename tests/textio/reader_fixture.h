@@ -1,0 +1,72 @@
+#pragma once
+// A fresh folder for each test, a DATOS.DAT written into it and opened as
+// unit 1 for the reader.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "textio/fp_mode.h"
+#include "textio/free_format_reader.h"
+#include "textio/units.h"
+
+namespace reader_test {
+
+// The diagnostics of the input failures, as the death tests match them.
+inline constexpr char kEndOfFileMessage[] = "end-of-file during read, unit 1";
+inline constexpr char kSyntaxMessage[] = "list-directed I/O syntax error, unit 1";
+inline constexpr char kConversionMessage[] = "input conversion error, unit 1";
+
+inline const char* messageFor(int failure) {
+  switch (failure) {
+    case 24:
+      return kEndOfFileMessage;
+    case 59:
+      return kSyntaxMessage;
+    default:
+      return kConversionMessage;
+  }
+}
+
+inline void writeFile(const std::string& name, std::string_view bytes) {
+  std::FILE* f = std::fopen(name.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+  ASSERT_EQ(std::fclose(f), 0);
+}
+
+class TempFolder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    textio::setFloatingPointMode();
+    previous_ = std::filesystem::current_path();
+    char pattern[] = "/tmp/reader-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    folder_ = pattern;
+    std::filesystem::current_path(folder_);
+  }
+
+  void TearDown() override {
+    textio::closeUnits();
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(folder_);
+  }
+
+  // Writes DATOS.DAT and opens it as unit 1, the reader at its start.
+  void openInput(std::string_view bytes) {
+    writeFile("DATOS.DAT", bytes);
+    textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+    textio::resetReader();
+  }
+
+  std::filesystem::path folder_;
+
+ private:
+  std::filesystem::path previous_;
+};
+
+}  // namespace reader_test
