@@ -273,6 +273,45 @@ TEST_F(JacobiTest, NaNAboveTheDiagonalRunsEverySweepAndPausesOnce) {
   }
 }
 
+TEST_F(JacobiTest, InfiniteEntriesConvergeWithoutPause) {
+  const float inf = std::numeric_limits<float>::infinity();
+  {
+    // The threshold of sweeps 1 to 3 is infinite too; sweep 4 turns the pair
+    // by 45 degrees (theta = 1/inf = 0) and sweep 5 finds nothing left.
+    SCOPED_TRACE("infinite element above the diagonal");
+    const Tensor3 input = withUpper(1.0f, 2.0f, 3.0f, inf, 0.0f, 0.0f);
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 0);
+    const Solved& r = run.results[0];
+    EXPECT_EQ(r.d(1), -inf);
+    EXPECT_EQ(r.d(2), inf);
+    EXPECT_EQ(r.d(3), 3.0f);
+    EXPECT_NEAR(r.v(1, 1), 0.70710678, 1e-7);
+    EXPECT_NEAR(r.v(2, 1), -0.70710678, 1e-7);
+    EXPECT_NEAR(r.v(1, 2), 0.70710678, 1e-7);
+    EXPECT_EQ(bits(r.a(1, 2)), 0u);
+    expectOnlyUpperChanged(input, r.a);
+  }
+  {
+    // h is infinite, so t = A(1,2)/h = -0: the element is cleared, nothing turns.
+    SCOPED_TRACE("infinite diagonal entry");
+    const Tensor3 input = withUpper(inf, 1.0f, 2.0f, 0.5f, 0.0f, 0.0f);
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 0);
+    const Solved& r = run.results[0];
+    EXPECT_EQ(r.d(1), inf);
+    EXPECT_EQ(r.d(2), 1.0f);
+    EXPECT_EQ(r.d(3), 2.0f);
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(r.v(i, j), i == j ? 1.0f : 0.0f);
+    }
+    EXPECT_EQ(bits(r.a(1, 2)), 0u);
+  }
+}
+
 // Entries below the diagonal are neither read nor written: garbage there
 // gives the same results, bit for bit, as the mirror of the upper triangle.
 TEST_F(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
@@ -398,10 +437,6 @@ TEST_F(JacobiPropertyTest, RandomSymmetricMatricesAreDiagonalised) {
   EXPECT_LE(worstDiagonal, 8.0);
   EXPECT_LE(worstOrthonormal, 8.0);
   EXPECT_LE(worstTrace, 8.0);
-  RecordProperty("worstOff", std::to_string(worstOff));
-  RecordProperty("worstDiagonal", std::to_string(worstDiagonal));
-  RecordProperty("worstOrthonormal", std::to_string(worstOrthonormal));
-  RecordProperty("worstTrace", std::to_string(worstTrace));
   std::printf("worst, in units of rounding: off %.3f diagonal %.3f orthonormal %.3f trace %.3f\n",
               worstOff, worstDiagonal, worstOrthonormal, worstTrace);
 }
