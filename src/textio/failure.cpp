@@ -1,16 +1,20 @@
-// Provisional: the failure layer is being completed.
 #include "textio/failure.h"
 
+#include <signal.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
 
 #include "textio/stack_trace.h"
+#include "textio/text_buffer.h"
 #include "textio/units.h"
 
 namespace textio {
 namespace {
+
+constexpr char kDiagnosticTag[] = "textio";
 
 constexpr RunFailure kCatalogue[] = {
     {9, "severe", "permission to access file denied, unit %d, file %s"},
@@ -27,35 +31,109 @@ constexpr RunFailure kCatalogue[] = {
     {200, "error", "program aborting due to %s event"},
 };
 
+// A number outside the catalogue is a programming error; it is still
+// reported in the usual form rather than lost.
+constexpr RunFailure kUnlisted = {0, "severe", "run-time failure, unit %d, file %s"};
+
+// The diagnostic line and the whole stack trace are composed here, on the
+// stack of the thread that ends the run, so that two threads never share it.
+constexpr std::size_t kDiagnosticCapacity = 64 * 1024;
+
+std::atomic_flag ending = ATOMIC_FLAG_INIT;
+
+// Only the first failure of a run is reported. A second thread that arrives
+// meanwhile (a console event during a failure, or the reverse) waits here
+// for the first to end the process.
+void claimTheEnd() {
+  if (ending.test_and_set()) {
+    for (;;)
+      pause();
+  }
+}
+
+// Tag, severity and number: "textio: severe (29): ".
+void putHead(TextBuffer& text, const char* severity, int number) {
+  text.put(kDiagnosticTag);
+  text.put(": ");
+  text.put(severity);
+  text.put(" (");
+  text.putDecimal(number);
+  text.put("): ");
+}
+
+// The message text with %d the unit number and %s `name`.
+void putMessage(TextBuffer& text, const char* message, int unit, const char* name) {
+  for (const char* c = message; *c != '\0'; ++c) {
+    if (c[0] == '%' && c[1] == 'd') {
+      text.putDecimal(unit);
+      ++c;
+    } else if (c[0] == '%' && c[1] == 's') {
+      text.put(name);
+      ++c;
+    } else {
+      text.put(*c);
+    }
+  }
+}
+
+// Writes the diagnostic to standard error in one piece (more calls only if
+// the system takes less than all of it), closes the units and ends.
+[[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
+  // A standard error that nobody reads any more must not turn the exit
+  // status into a death by SIGPIPE.
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  while (length > 0) {
+    const ssize_t n = write(STDERR_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      break;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  closeUnits();
+  _exit(status);
+}
+
 }  // namespace
 
 const RunFailure* findFailure(int number) {
   for (const RunFailure& f : kCatalogue)
-    if (f.number == number) return &f;
+    if (f.number == number)
+      return &f;
   return nullptr;
 }
 
 void reportFailure(int number, int unit) {
-  const RunFailure* f = findFailure(number);
-  char text[8192];
-  int n = std::snprintf(text, sizeof text, "textio: %s (%d): ", f->severity, number);
+  claimTheEnd();
+  const RunFailure* failure = findFailure(number);
+  if (failure == nullptr)
+    failure = &kUnlisted;
   const char* path = unitPath(unit);
-  n += std::snprintf(text + n, sizeof text - n, f->message, unit, path ? path : "");
-  text[n++] = '\n';
-  std::size_t len = appendStackTrace(text, n, sizeof text);
-  (void)!write(2, text, len);
-  closeUnits();
-  std::_Exit(number);
+
+  char diagnostic[kDiagnosticCapacity];
+  TextBuffer text(diagnostic, sizeof diagnostic - 1);
+  putHead(text, failure->severity, number);
+  putMessage(text, failure->message, unit, path != nullptr ? path : "Unknown");
+  text.put('\n');
+  const std::size_t length = appendStackTrace(diagnostic, text.size(), sizeof diagnostic);
+  endRun(diagnostic, length, number);
 }
 
 void reportConsoleEvent(const char* eventName, int exitStatus) {
-  char text[8192];
-  int n = std::snprintf(text, sizeof text, "textio: error (200): program aborting due to %s event\n",
-                        eventName);
-  std::size_t len = appendStackTrace(text, n, sizeof text);
-  (void)!write(2, text, len);
-  closeUnits();
-  std::_Exit(exitStatus);
+  claimTheEnd();
+  const RunFailure* failure = findFailure(kConsoleEvent);
+
+  char diagnostic[kDiagnosticCapacity];
+  TextBuffer text(diagnostic, sizeof diagnostic - 1);
+  putHead(text, failure->severity, kConsoleEvent);
+  putMessage(text, failure->message, 0, eventName);
+  text.put('\n');
+  const std::size_t length = appendStackTrace(diagnostic, text.size(), sizeof diagnostic);
+  endRun(diagnostic, length, exitStatus);
 }
 
 }  // namespace textio

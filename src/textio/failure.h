@@ -29,11 +29,16 @@ struct RunFailure {
 // The catalogue entry of a failure number, or nullptr for an unknown one.
 const RunFailure* findFailure(int number);
 
-// Writes the diagnostic and the stack trace to standard error, closes the
-// units and ends the process with the failure's number as exit status.
+// Writes the diagnostic line ("textio: severe (29): file not found, unit 1,
+// file /full/path/DATOS.DAT") and the stack trace to standard error in one
+// write, closes the units and ends the process with the failure's number as
+// exit status. Only the first failure of a run is reported. No stdio and no
+// lock that the main line can hold for long, so it may also end the run from
+// the console-event thread while the main line is anywhere.
 [[noreturn]] void reportFailure(int number, int unit);
 
-// Failure 200 for a console event, ending the process with `exitStatus`.
+// Failure 200 for a console event ("textio: error (200): program aborting
+// due to control-C event"), ending the process with `exitStatus`.
 [[noreturn]] void reportConsoleEvent(const char* eventName, int exitStatus);
 
 }  // namespace textio

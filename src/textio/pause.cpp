@@ -1,19 +1,117 @@
-// Provisional: the pause is being completed.
 #include "textio/pause.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace textio {
+namespace {
+
+// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN), so
+// a longer line could not reach the command processor whole anyway.
+constexpr std::size_t kLineCapacity = 128 * 1024;
+char line[kLineCapacity + 1];
+
+enum class Reply {
+  Empty,    // first character LF or CR: go on
+  Command,  // in `line`, LF included when there was one
+  TooLong,  // read to its end and dropped
+  End,      // end of input or a read error: go on
+};
+
+void writeAll(const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(STDOUT_FILENO, bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+}
+
+// The text and its LF, in one write (the program's only text is short).
+void show(const char* text) {
+  const std::size_t length = std::strlen(text);
+  char buffer[1024];
+  if (length < sizeof buffer) {
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\n';
+    writeAll(buffer, length + 1);
+  } else {
+    writeAll(text, length);
+    writeAll("\n", 1);
+  }
+}
+
+// Reads one whole line, a byte at a time: what follows the line stays in
+// standard input for the command that the line runs, and for the next pause.
+Reply readReply() {
+  std::size_t length = 0;
+  bool tooLong = false;
+  for (;;) {
+    char c;
+    const ssize_t n = read(STDIN_FILENO, &c, 1);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0)
+      return Reply::End;
+    if (n == 0) {
+      // A last line without LF is still a line.
+      if (tooLong)
+        return Reply::TooLong;
+      if (length == 0)
+        return Reply::End;
+      break;
+    }
+    if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
+      // The rest of the line, if it is longer than its CR, is part of it.
+      while (c != '\n') {
+        const ssize_t m = read(STDIN_FILENO, &c, 1);
+        if (m < 0 && errno == EINTR)
+          continue;
+        if (m <= 0)
+          break;
+      }
+      return Reply::Empty;
+    }
+    if (tooLong) {
+      if (c == '\n')
+        return Reply::TooLong;
+      continue;
+    }
+    if (length == kLineCapacity) {
+      tooLong = true;
+      if (c == '\n')
+        return Reply::TooLong;
+      continue;
+    }
+    line[length++] = c;
+    if (c == '\n')
+      break;
+  }
+  line[length] = '\0';
+  return Reply::Command;
+}
+
+}  // namespace
 
 void pauseWithMessage(const char* text) {
   for (;;) {
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-    char line[1024];
-    if (std::fgets(line, sizeof line, stdin) == nullptr) return;
-    if (line[0] == '\n' || line[0] == '\r') return;
-    (void)!std::system(line);
+    show(text);
+    switch (readReply()) {
+      case Reply::Empty:
+      case Reply::End:
+        return;
+      case Reply::Command:
+        (void)!std::system(line);
+        break;
+      case Reply::TooLong:
+        break;
+    }
   }
 }
 

@@ -1,14 +1,316 @@
-// Provisional: frames are not listed yet.
 #include "textio/stack_trace.h"
 
-#include <cstdio>
+#include <cxxabi.h>
+#include <link.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "textio/text_buffer.h"
+
+#if TEXTIO_HAVE_LIBBACKTRACE
+#include <backtrace.h>
+#endif
 
 namespace textio {
+namespace {
 
-std::size_t appendStackTrace(char* out, std::size_t used, std::size_t capacity) {
-  int n = std::snprintf(out + used, capacity - used, "%-19.19s%-18.18s%-19.19s%-12.12s%-19.19s\n",
-                        "Image", "PC", "Routine", "Line", "Source");
-  return used + static_cast<std::size_t>(n);
+constexpr char kUnknown[] = "Unknown";
+constexpr int kMaxFrames = 128;
+constexpr std::size_t kMaxLine = 1024;
+constexpr std::size_t kNameWidth = 17;
+
+struct Frames {
+  std::uintptr_t address[kMaxFrames];  // where the frame is: a return address for callers
+  std::uintptr_t lookup[kMaxFrames];   // an address inside the call instruction itself
+  int count;
+  int skip;
+};
+
+_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
+  Frames& frames = *static_cast<Frames*>(argument);
+  int beforeInstruction = 0;
+  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (pc == 0)
+    return _URC_END_OF_STACK;
+  if (frames.skip > 0) {
+    --frames.skip;
+    return _URC_NO_REASON;
+  }
+  if (frames.count == kMaxFrames)
+    return _URC_END_OF_STACK;
+  frames.address[frames.count] = pc;
+  // A return address may already belong to the next line, or the next routine.
+  frames.lookup[frames.count] = beforeInstruction ? pc : pc - 1;
+  ++frames.count;
+  return _URC_NO_REASON;
+}
+
+const char* baseName(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// The executable's own file name, for the frames of the main program.
+void findExecutableName(char* name, std::size_t capacity) {
+  char path[4096];
+  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  const char* found = program_invocation_short_name;
+  if (n > 0) {
+    path[n] = '\0';
+    found = baseName(path);
+  }
+  if (found == nullptr || found[0] == '\0')
+    found = kUnknown;
+  std::size_t length = std::strlen(found);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(name, found, length);
+  name[length] = '\0';
+}
+
+struct ModuleSearch {
+  std::uintptr_t address;
+  const char* name;  // "" for the main program
+};
+
+int matchModule(dl_phdr_info* info, std::size_t, void* argument) {
+  ModuleSearch& search = *static_cast<ModuleSearch*>(argument);
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+    if (segment.p_type != PT_LOAD)
+      continue;
+    const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+    if (search.address >= start && search.address - start < segment.p_memsz) {
+      search.name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+const char* moduleName(std::uintptr_t address, const char* executable) {
+  ModuleSearch search = {address, nullptr};
+  dl_iterate_phdr(matchModule, &search);
+  if (search.name == nullptr)
+    return kUnknown;
+  if (search.name[0] == '\0')
+    return executable;
+  return baseName(search.name);
+}
+
+// The routine's own name out of a demangled one: "textio::reportFailure(int,
+// int)" gives "reportFailure". The column keeps 17 characters, too few for
+// qualifiers and parameters. Anything it cannot take apart is kept whole.
+void unqualifiedName(const char* demangled, char* out, std::size_t capacity) {
+  std::size_t end = std::strlen(demangled);
+  std::size_t whole = end;
+  auto closes = [](char c) { return c == ')' || c == '>' || c == ']' || c == '}'; };
+  auto opens = [](char c) { return c == '(' || c == '<' || c == '[' || c == '{'; };
+  auto matchBack = [&](std::size_t close) -> std::size_t {  // index of the opener, or npos
+    int depth = 0;
+    for (std::size_t i = close + 1; i-- > 0;) {
+      if (closes(demangled[i]))
+        ++depth;
+      if (opens(demangled[i]) && --depth == 0)
+        return i;
+    }
+    return static_cast<std::size_t>(-1);
+  };
+  // The parameter list, with what follows it (" const", "&").
+  if (const char* paren = std::strrchr(demangled, ')')) {
+    const std::size_t open = matchBack(static_cast<std::size_t>(paren - demangled));
+    if (open != static_cast<std::size_t>(-1) && open > 0)
+      end = open;
+  }
+  // Template arguments of the routine itself; not the ">" of an operator.
+  auto operatorBefore = [&](std::size_t at) {  // "operator>", "operator>>", "operator->"
+    for (std::size_t k = at >= 11 ? at - 11 : 0; k + 8 <= at; ++k)
+      if (std::strncmp(demangled + k, "operator", 8) == 0)
+        return true;
+    return false;
+  };
+  if (end > 0 && demangled[end - 1] == '>' && !operatorBefore(end)) {
+    const std::size_t open = matchBack(end - 1);
+    if (open != static_cast<std::size_t>(-1) && open > 0)
+      end = open;
+  }
+  // Qualifiers and a return type.
+  std::size_t start = 0;
+  int depth = 0;
+  for (std::size_t i = end; i-- > 0;) {
+    const char c = demangled[i];
+    if (closes(c))
+      ++depth;
+    if (opens(c))
+      --depth;
+    if (depth < 0) {
+      end = whole;
+      start = 0;
+      break;
+    }
+    if (depth == 0 && (c == ' ' || (c == ':' && i > 0 && demangled[i - 1] == ':'))) {
+      start = i + 1;
+      break;
+    }
+  }
+  if (start >= end) {
+    start = 0;
+    end = whole;
+  }
+  std::size_t length = end - start;
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(out, demangled + start, length);
+  out[length] = '\0';
+}
+
+// The routine column for a symbol or debug-information name.
+void routineName(const char* symbol, char* out, std::size_t capacity) {
+  if (symbol == nullptr || symbol[0] == '\0') {
+    unqualifiedName(kUnknown, out, capacity);
+    return;
+  }
+  if (symbol[0] == '_' && symbol[1] == 'Z') {
+    // Allocates; on the way out of the run, from whichever thread, that is
+    // harmless: the main line is never stopped inside malloc.
+    int status = -1;
+    char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
+    if (status == 0 && demangled != nullptr) {
+      unqualifiedName(demangled, out, capacity);
+      std::free(demangled);
+      return;
+    }
+    std::free(demangled);
+  }
+  unqualifiedName(symbol, out, capacity);
+}
+
+void putFrameLine(TextBuffer& line, const char* module, std::uintptr_t address, const char* routine,
+                  int lineNumber, const char* source) {
+  line.putLeft(module, kNameWidth);
+  line.put("  ");
+  line.putHex16(address);
+  line.put("  ");
+  line.putLeft(routine, kNameWidth);
+  line.put("  ");
+  char digits[24];
+  TextBuffer number(digits, sizeof digits - 1);
+  if (lineNumber > 0)
+    number.putDecimal(lineNumber);
+  else
+    number.put(kUnknown);
+  digits[number.size()] = '\0';
+  line.putRight(digits, 10);
+  line.put("  ");
+  line.put(source != nullptr && source[0] != '\0' ? baseName(source) : kUnknown);
+  line.put('\n');
+}
+
+// Appends a whole line, or nothing when it does not fit.
+bool appendLine(TextBuffer& out, const TextBuffer& line, std::size_t capacity) {
+  if (line.full() || out.size() + line.size() > capacity)
+    return false;
+  out.put(line.data(), line.size());
+  return true;
+}
+
+#if TEXTIO_HAVE_LIBBACKTRACE
+
+backtrace_state* traceState = nullptr;  // made at the first failure, never at start
+
+void ignoreError(void*, const char*, int) {}
+
+struct FrameDetail {
+  TextBuffer* out;
+  std::size_t capacity;
+  const char* module;
+  std::uintptr_t address;
+  std::uintptr_t lookup;
+  int lines;
+  bool room;
+};
+
+void takeSymbol(void* data, std::uintptr_t, const char* symbol, std::uintptr_t, std::uintptr_t) {
+  *static_cast<const char**>(data) = symbol;
+}
+
+void putDetail(FrameDetail& frame, const char* function, int lineNumber, const char* source) {
+  const char* symbol = function;
+  if (symbol == nullptr)
+    backtrace_syminfo(traceState, frame.lookup, takeSymbol, ignoreError, &symbol);
+  char routine[256];
+  routineName(symbol, routine, sizeof routine);
+  char text[kMaxLine];
+  TextBuffer line(text, sizeof text);
+  putFrameLine(line, frame.module, frame.address, routine, lineNumber, source);
+  frame.room = frame.room && appendLine(*frame.out, line, frame.capacity);
+  ++frame.lines;
+}
+
+// Once for the routine of the frame, and once more for each routine inlined
+// into it at that address, innermost first.
+int takeDetail(void* data, std::uintptr_t, const char* source, int lineNumber,
+               const char* function) {
+  FrameDetail& frame = *static_cast<FrameDetail*>(data);
+  putDetail(frame, function, lineNumber, source);
+  return frame.room ? 0 : 1;
+}
+
+bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
+                 std::uintptr_t lookup) {
+  if (traceState == nullptr)
+    traceState = backtrace_create_state(nullptr, 0, ignoreError, nullptr);
+  FrameDetail frame = {&out, capacity, module, address, lookup, 0, true};
+  if (traceState != nullptr)
+    backtrace_pcinfo(traceState, lookup, takeDetail, ignoreError, &frame);
+  // Nothing known of the address at all (the executable could not be read).
+  if (frame.lines == 0)
+    putDetail(frame, nullptr, 0, nullptr);
+  return frame.room;
+}
+
+#else
+
+bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
+                 std::uintptr_t) {
+  char text[kMaxLine];
+  TextBuffer line(text, sizeof text);
+  putFrameLine(line, module, address, kUnknown, 0, nullptr);
+  return appendLine(out, line, capacity);
+}
+
+#endif
+
+}  // namespace
+
+// Not inlined: the one frame that `skip` leaves out is this one.
+[[gnu::noinline]] std::size_t appendStackTrace(char* out, std::size_t used, std::size_t capacity) {
+  TextBuffer trace(out + used, capacity - used);
+  trace.putLeft("Image", 19);
+  trace.putLeft("PC", 18);
+  trace.putLeft("Routine", 19);
+  trace.putLeft("Line", 12);
+  trace.putLeft("Source", 19);
+  trace.put('\n');
+
+  Frames frames;
+  frames.count = 0;
+  frames.skip = 1;
+  _Unwind_Backtrace(collectFrame, &frames);
+
+  char executable[256];
+  findExecutableName(executable, sizeof executable);
+  for (int i = 0; i < frames.count; ++i) {
+    const char* module = moduleName(frames.lookup[i], executable);
+    if (!appendFrame(trace, capacity - used, module, frames.address[i], frames.lookup[i]))
+      break;
+  }
+  return used + trace.size();
 }
 
 }  // namespace textio

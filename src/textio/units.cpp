@@ -1,11 +1,12 @@
-// Provisional: the file layer is being completed.
 #include "textio/units.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "textio/failure.h"
@@ -13,86 +14,229 @@
 namespace textio {
 namespace {
 
+constexpr std::size_t kNameCapacity = 4096;
+constexpr std::size_t kPathCapacity = PATH_MAX + 1 + kNameCapacity + 1;
+
 struct Unit {
-  int number = 0;
-  int fd = -1;
-  bool readOnly = false;
-  bool truncateAtNextWrite = false;
-  char path[4096 + 256] = {};
+  int number;
+  bool named;  // openUnit was asked for it: `path` holds its full path name
+  int fd;      // -1 while not open
+  bool readOnly;
+  bool truncateAtNextWrite;
+  char path[kPathCapacity];
 };
 
-Unit units[2];
+// Zero-filled at start like the rest of the run's state; `fd` 0 there means
+// "never opened", told apart by `named`.
+constexpr int kMaxUnits = 4;
+Unit units[kMaxUnits];
 
 Unit* findUnit(int number) {
   for (Unit& u : units)
-    if (u.fd >= 0 && u.number == number) return &u;
+    if (u.named && u.number == number)
+      return &u;
   return nullptr;
+}
+
+Unit* openedUnit(int number) {
+  Unit* u = findUnit(number);
+  return u != nullptr && u->fd >= 0 ? u : nullptr;
+}
+
+void copyText(char* out, std::size_t capacity, const char* text) {
+  std::size_t length = std::strlen(text);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
+// The name resolved against the current directory; the name itself when the
+// directory cannot be had (gone, or longer than PATH_MAX). A missing file has
+// no realpath, so the path is formed rather than looked up.
+void formFullPath(char* path, const char* name) {
+  if (name[0] == '/' || getcwd(path, PATH_MAX + 1) == nullptr) {
+    copyText(path, kPathCapacity, name);
+    return;
+  }
+  std::size_t used = std::strlen(path);
+  if (used == 0 || path[used - 1] != '/')
+    path[used++] = '/';
+  copyText(path + used, kPathCapacity - used, name);
+}
+
+// The failure for the reason the system gave for not opening a file.
+int openFailureNumber(int reason) {
+  switch (reason) {
+    case ENOENT:
+    case ENOTDIR:
+      return kFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+    case ETXTBSY:
+      return kPermissionDenied;
+    case ENXIO:
+    case ENODEV:
+      return kNoSuchDevice;
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+    case EILSEQ:
+      return kFileNameError;
+    case EMFILE:
+    case ENFILE:
+    default:
+      return kOpenFailure;
+  }
+}
+
+// Reasons for which an existing file may still be had for reading.
+bool refusesWriting(int reason) {
+  return reason == EACCES || reason == EPERM || reason == EROFS || reason == ETXTBSY;
+}
+
+int openRetrying(const char* name, int flags) {
+  int fd;
+  do {
+    fd = open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+Unit& claimUnit(int number) {
+  if (Unit* u = findUnit(number)) {
+    if (u->fd >= 0)
+      close(u->fd);
+    u->fd = -1;
+    return *u;
+  }
+  for (Unit& u : units) {
+    if (!u.named) {
+      u.number = number;
+      u.fd = -1;
+      return u;
+    }
+  }
+  // More units than the run ever uses: a programming error, but still a
+  // failure in the usual form, against the last slot.
+  Unit& last = units[kMaxUnits - 1];
+  if (last.fd >= 0)
+    close(last.fd);
+  last.number = number;
+  last.fd = -1;
+  return last;
+}
+
+// The record and its CR LF in one system call, from a fixed buffer.
+bool writeRecordLine(int fd, const char* bytes, std::size_t length) {
+  constexpr std::size_t kRecordCapacity = 1024;
+  char record[kRecordCapacity];
+  const std::size_t total = length + 2;
+  ssize_t written;
+  if (total <= kRecordCapacity) {
+    std::memcpy(record, bytes, length);
+    record[length] = '\r';
+    record[length + 1] = '\n';
+    do {
+      written = write(fd, record, total);
+    } while (written < 0 && errno == EINTR);
+  } else {
+    // Longer than any record of the report; still one system call.
+    char lineEnd[2] = {'\r', '\n'};
+    iovec pieces[2] = {{const_cast<char*>(bytes), length}, {lineEnd, 2}};
+    do {
+      written = writev(fd, pieces, 2);
+    } while (written < 0 && errno == EINTR);
+  }
+  return written == static_cast<ssize_t>(total);
 }
 
 }  // namespace
 
 void openUnit(int unit, const char* name, OpenStatus status) {
-  Unit& u = units[unit == kInputUnit ? 0 : 1];
-  u.number = unit;
-  if (getcwd(u.path, 4096) != nullptr) {
-    std::strcat(u.path, "/");
-    std::strncat(u.path, name, 255);
-  } else {
-    std::strncpy(u.path, name, sizeof u.path - 1);
+  Unit& u = claimUnit(unit);
+  u.readOnly = false;
+  u.truncateAtNextWrite = false;
+  formFullPath(u.path, name);
+  u.named = true;
+
+  int flags = O_RDWR | O_CLOEXEC | O_NOCTTY;
+  if (status == OpenStatus::Unknown)
+    flags |= O_CREAT;
+  int fd = openRetrying(name, flags);
+  bool readOnly = false;
+  if (fd < 0 && refusesWriting(errno)) {
+    // Never on EISDIR: a directory opens read-only on Linux and must not be
+    // taken. When the read-only attempt fails too (say, a file that could not
+    // be created), the first reason is the one that tells.
+    const int reason = errno;
+    fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    readOnly = fd >= 0;
+    if (fd < 0)
+      errno = reason;
   }
-  int flags = O_RDWR | O_CLOEXEC;
-  if (status == OpenStatus::Unknown) flags |= O_CREAT;
-  int fd = open(name, flags, 0666);
-  if (fd < 0 && errno == EACCES) {
-    fd = open(name, O_RDONLY | O_CLOEXEC);
-    u.readOnly = fd >= 0;
-  }
-  if (fd < 0) {
-    u.fd = -1;
-    reportFailure(errno == ENOENT ? kFileNotFound : kOpenFailure, unit);
+  if (fd < 0)
+    reportFailure(openFailureNumber(errno), unit);
+
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    reportFailure(kPermissionDenied, unit);
   }
   u.fd = fd;
+  u.readOnly = readOnly;
   u.truncateAtNextWrite = true;
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
-  Unit* u = findUnit(unit);
-  ssize_t n = read(u->fd, buffer, capacity);
-  if (n < 0) reportFailure(kReadError, unit);
+  Unit* u = openedUnit(unit);
+  const int fd = u != nullptr ? u->fd : -1;
+  ssize_t n;
+  do {
+    n = read(fd, buffer, capacity);
+  } while (n < 0 && errno == EINTR);
+  if (n < 0)
+    reportFailure(kReadError, unit);
   return static_cast<std::size_t>(n);
 }
 
 void appendRecord(int unit, const char* bytes, std::size_t length) {
-  Unit* u = findUnit(unit);
-  if (u->readOnly) reportFailure(kWriteToReadOnly, unit);
-  char record[512];
-  std::memcpy(record, bytes, length);
-  record[length] = '\r';
-  record[length + 1] = '\n';
-  ssize_t n = write(u->fd, record, length + 2);
-  if (n != static_cast<ssize_t>(length + 2)) reportFailure(kWriteError, unit);
+  Unit* u = openedUnit(unit);
+  if (u != nullptr && u->readOnly)
+    reportFailure(kWriteToReadOnly, unit);
+  const int fd = u != nullptr ? u->fd : -1;
+
+  if (!writeRecordLine(fd, bytes, length))
+    reportFailure(kWriteError, unit);
+
   if (u->truncateAtNextWrite) {
     u->truncateAtNextWrite = false;
-    off_t here = lseek(u->fd, 0, SEEK_CUR);
-    if (ftruncate(u->fd, here) != 0) reportFailure(kWriteError, unit);
+    const off_t end = lseek(fd, 0, SEEK_CUR);
+    if (end < 0 || ftruncate(fd, end) != 0)
+      reportFailure(kWriteError, unit);
   }
 }
 
 const char* unitPath(int unit) {
   Unit* u = findUnit(unit);
-  return u ? u->path : nullptr;
+  return u != nullptr ? u->path : nullptr;
 }
 
 void closeUnits() {
   for (Unit& u : units) {
-    if (u.fd >= 0) close(u.fd);
-    u.fd = -1;
+    if (u.named && u.fd >= 0) {
+      const int fd = u.fd;
+      u.fd = -1;
+      close(fd);
+    }
   }
 }
 
 void finishRun() {
   closeUnits();
-  std::_Exit(0);
+  _exit(0);
 }
 
 }  // namespace textio

@@ -14,23 +14,29 @@ enum class OpenStatus {
 };
 
 // Opens `name` and binds it to `unit`, positioned at its start and marked
-// truncate-at-next-write. Any failure ends the run (29, 9, 30, 42, 43).
+// truncate-at-next-write: read-write if the system allows, else read-only for
+// an existing file that refuses writing. Any failure ends the run (29, 9, 30,
+// 42, 43); a directory is failure 9.
 void openUnit(int unit, const char* name, OpenStatus status);
 
 // Reads up to `capacity` bytes of the unit into `buffer`; 0 means the end of
-// the file. A read the system refuses ends the run with failure 39.
+// the file. A read the system refuses ends the run with failure 39, as does a
+// unit that is not open.
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity);
 
 // Writes one record and its CR LF in one system write; the record is in the
 // file when this returns. The first record written cuts off what followed it.
-// A read-only unit is failure 47, a refused or short write failure 38.
+// A read-only unit is failure 47 (nothing written), a refused or short write
+// or a refused cut failure 38.
 void appendRecord(int unit, const char* bytes, std::size_t length);
 
-// The full path name of an open unit's file, as diagnostics name it, or
-// nullptr when the unit is not open.
+// The full path name of a unit's file, as diagnostics name it: known from the
+// moment `openUnit` was asked for it, also when the opening failed; nullptr
+// for a unit never asked for.
 const char* unitPath(int unit);
 
 // Closes every open unit. Records already written stay in the file.
+// Safe to call from the console-event thread.
 void closeUnits();
 
 // The normal end: closes the units and ends the process with status 0.

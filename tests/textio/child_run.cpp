@@ -1,0 +1,348 @@
+#include "child_run.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+namespace textio_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+double now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// In the child: the signal state a program gets from an interactive shell,
+// whatever the test runner itself was started with.
+void resetSignals(const ChildSpec& spec) {
+  for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGCHLD})
+    signal(s, SIG_DFL);
+  for (int s : spec.ignored)
+    signal(s, SIG_IGN);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+ChildOutcome run(const std::string& folder, const std::function<void()>& body,
+                 const ChildSpec& spec) {
+  ChildOutcome outcome;
+  int inPipe[2], outPipe[2], errPair[2];
+  if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
+      socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, errPair) != 0) {
+    outcome.err = "test harness: no pipes";
+    return outcome;
+  }
+  // A packet socket keeps each write to standard error apart.
+  const int big = 1 << 20;
+  setsockopt(errPair[1], SOL_SOCKET, SO_SNDBUF, &big, sizeof big);
+  setsockopt(errPair[0], SOL_SOCKET, SO_RCVBUF, &big, sizeof big);
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (spec.inputMode == Input::Closed)
+      close(0);
+    else
+      dup2(inPipe[0], 0);
+    dup2(outPipe[1], 1);
+    dup2(errPair[1], 2);
+    resetSignals(spec);
+    if (chdir(folder.c_str()) != 0)
+      _exit(126);
+    body();
+    _exit(0);
+  }
+  close(inPipe[0]);
+  close(outPipe[1]);
+  close(errPair[1]);
+  if (pid < 0) {
+    close(inPipe[1]);
+    close(outPipe[0]);
+    close(errPair[0]);
+    outcome.err = "test harness: no fork";
+    return outcome;
+  }
+
+  int inFd = inPipe[1];
+  std::size_t inputDone = 0;
+  if (spec.inputMode == Input::Closed) {
+    close(inFd);
+    inFd = -1;
+  } else {
+    fcntl(inFd, F_SETFL, O_NONBLOCK);
+  }
+  signal(SIGPIPE, SIG_IGN);  // the child may leave its input unread
+
+  int outFd = outPipe[0], errFd = errPair[0];
+  bool signalled = false;
+  const double deadline = now() + spec.timeoutSeconds;
+  std::vector<char> buffer(1 << 20);
+  while (outFd >= 0 || errFd >= 0) {
+    if (inFd >= 0 && inputDone == spec.input.size() && spec.inputMode == Input::Text) {
+      close(inFd);
+      inFd = -1;
+    }
+    pollfd fds[3];
+    int count = 0;
+    if (outFd >= 0)
+      fds[count++] = {outFd, POLLIN, 0};
+    if (errFd >= 0)
+      fds[count++] = {errFd, POLLIN, 0};
+    const bool writing = inFd >= 0 && inputDone < spec.input.size();
+    if (writing)
+      fds[count++] = {inFd, POLLOUT, 0};
+    const double left = deadline - now();
+    if (left <= 0) {
+      outcome.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (poll(fds, static_cast<nfds_t>(count), static_cast<int>(left * 1000) + 1) < 0 &&
+        errno != EINTR)
+      break;
+    for (int i = 0; i < count; ++i) {
+      if (fds[i].revents == 0)
+        continue;
+      if (fds[i].fd == inFd) {
+        const ssize_t n =
+            ::write(inFd, spec.input.data() + inputDone, spec.input.size() - inputDone);
+        if (n > 0)
+          inputDone += static_cast<std::size_t>(n);
+        if (n < 0 && errno != EAGAIN)
+          inputDone = spec.input.size();
+      } else if (fds[i].fd == outFd) {
+        const ssize_t n = ::read(outFd, buffer.data(), buffer.size());
+        if (n <= 0) {
+          close(outFd);
+          outFd = -1;
+        } else {
+          outcome.out.append(buffer.data(), static_cast<std::size_t>(n));
+        }
+      } else if (fds[i].fd == errFd) {
+        const ssize_t n = recv(errFd, buffer.data(), buffer.size(), 0);
+        if (n <= 0) {
+          close(errFd);
+          errFd = -1;
+        } else {
+          outcome.err.append(buffer.data(), static_cast<std::size_t>(n));
+          ++outcome.errWrites;
+        }
+      }
+    }
+    if (!signalled && !spec.trigger.empty() &&
+        outcome.out.find(spec.trigger) != std::string::npos) {
+      for (int s : spec.signals)
+        kill(pid, s);
+      signalled = true;
+    }
+  }
+  if (inFd >= 0)
+    close(inFd);
+  if (outFd >= 0)
+    close(outFd);
+  if (errFd >= 0)
+    close(errFd);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status))
+    outcome.exitStatus = WEXITSTATUS(status);
+  if (WIFSIGNALED(status))
+    outcome.termSignal = WTERMSIG(status);
+  return outcome;
+}
+
+}  // namespace
+
+ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
+                      const ChildSpec& spec) {
+  return run(folder, body, spec);
+}
+
+ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
+                        const ChildSpec& spec) {
+  return run(
+      folder,
+      [&argv] {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+          args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+      },
+      spec);
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (fs::temp_directory_path() / "textio-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) != nullptr)
+    path_ = pattern;
+  // Open to an unprivileged user, for the runs that drop root.
+  chmod(path_.c_str(), 0777);
+}
+
+TempFolder::~TempFolder() {
+  for (const std::string& name : immutable_) {
+    const int fd = open(file(name).c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+      continue;
+    int flags = 0;
+    if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    close(fd);
+  }
+  std::error_code ignored;
+  if (!path_.empty())
+    fs::remove_all(path_, ignored);
+}
+
+void TempFolder::write(const std::string& name, const std::string& bytes) const {
+  const int fd = open(file(name).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0)
+    return;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0)
+      break;
+    done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+}
+
+std::string TempFolder::read(const std::string& name) const {
+  return readFile(file(name));
+}
+
+std::string readFile(const std::string& path) {
+  std::string bytes;
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0)
+    return bytes;
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return bytes;
+}
+
+bool TempFolder::exists(const std::string& name) const {
+  struct stat info;
+  return lstat(file(name).c_str(), &info) == 0;
+}
+
+std::vector<std::string> TempFolder::entries() const {
+  std::vector<std::string> names;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(path_, ignored))
+    names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool TempFolder::makeImmutable(const std::string& name) {
+  const int fd = open(file(name).c_str(), O_RDONLY | O_NONBLOCK);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  bool done = false;
+  if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+    flags |= FS_IMMUTABLE_FL;
+    done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(fd);
+  if (done)
+    immutable_.push_back(name);
+  return done;
+}
+
+ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std::string& program) {
+  ReadOnlyRun run;
+  chmod(folder.file(name).c_str(), 0444);
+  if (geteuid() != 0) {
+    run.possible = true;
+    run.way = "mode 444";
+    return run;
+  }
+  const std::vector<std::string> setpriv = {"setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", "--"};
+  // The unprivileged user must reach the program (a checkout under a 0700
+  // folder is out of its reach) and the run's folder.
+  std::vector<std::string> probe = setpriv;
+  probe.insert(probe.end(), {"/bin/sh", "-c", "test -x \"$0\" && test -w .", program});
+  const ChildOutcome check = runProgram(probe, folder.path());
+  if (check.exitStatus == 0) {
+    run.possible = true;
+    run.way = "mode 444, run as user 65534 through setpriv";
+    run.prefix = setpriv;
+    return run;
+  }
+  if (folder.makeImmutable(name)) {
+    run.possible = true;
+    run.way = "immutable attribute (chattr +i)";
+    return run;
+  }
+  run.way = "running as root, setpriv cannot reach " + program +
+            " as user 65534, and the file system has no immutable attribute";
+  return run;
+}
+
+std::vector<std::string> splitRecords(const std::string& report) {
+  std::vector<std::string> records;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = report.find("\r\n", start);
+    if (end == std::string::npos)
+      break;
+    records.push_back(report.substr(start, end - start));
+    start = end + 2;
+  }
+  if (start < report.size())
+    records.push_back(report.substr(start));
+  return records;
+}
+
+bool allRecordsEndInCrLf(const std::string& report) {
+  if (report.size() < 2 || report.compare(report.size() - 2, 2, "\r\n") != 0)
+    return false;
+  for (std::size_t i = 0; i < report.size(); ++i) {
+    if (report[i] == '\r' && (i + 1 == report.size() || report[i + 1] != '\n'))
+      return false;
+    if (report[i] == '\n' && (i == 0 || report[i - 1] != '\r'))
+      return false;
+  }
+  return true;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos)
+      end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace textio_test

@@ -1,0 +1,103 @@
+#pragma once
+
+// Whole-process outcomes for the tests of the file and failure layer: a piece
+// of code or a program run in a child process in a folder of its own, with
+// its standard output, its standard error (and how many writes made it) and
+// its exit status.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace textio_test {
+
+enum class Input {
+  Text,      // `input` is written to standard input, which is then closed
+  KeptOpen,  // `input` is written and standard input stays open: reads wait
+  Closed,    // the child has no standard input at all
+};
+
+struct ChildSpec {
+  Input inputMode = Input::Text;
+  std::string input;
+  // When standard output first holds `trigger`, the child gets `signals`,
+  // in that order.
+  std::string trigger;
+  std::vector<int> signals;
+  // Signals the child starts with ignored (the others at their default).
+  std::vector<int> ignored;
+  int timeoutSeconds = 30;
+};
+
+struct ChildOutcome {
+  int exitStatus = -1;  // -1 unless the child exited
+  int termSignal = 0;   // the signal that ended it, if one did
+  bool timedOut = false;
+  std::string out;
+  std::string err;
+  int errWrites = 0;  // system writes that made up `err`
+};
+
+// Runs `body` in a forked child whose current folder is `folder`. A body that
+// returns ends the child with status 0.
+ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
+                      const ChildSpec& spec = {});
+
+// Runs the program `argv[0]` in `folder`.
+ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
+                        const ChildSpec& spec = {});
+
+// A fresh folder under the temporary directory, removed afterwards; files
+// made immutable in it are made mutable again first.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& bytes) const;
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  std::vector<std::string> entries() const;
+  // The immutable attribute (chattr +i): even root cannot open the file for
+  // writing. False where the file system does not have it.
+  bool makeImmutable(const std::string& name);
+
+ private:
+  std::string path_;
+  std::vector<std::string> immutable_;
+};
+
+// How a file is made read-only for a run of `program`, given that root
+// ignores mode bits.
+struct ReadOnlyRun {
+  bool possible = false;
+  std::string way;                  // for messages: how it was done
+  std::vector<std::string> prefix;  // to stand before the program's argv
+};
+
+// Makes `name` in `folder` read-only for a run of `program`: mode 444, and
+// when running as root either the run as an unprivileged user (setpriv),
+// where every folder up to the program is open to that user, or else the
+// immutable attribute. `possible` false, with the reason in `way`, where
+// neither works.
+ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std::string& program);
+
+// The bytes of any file; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
+// The records of a report without their CR LF; a trailing piece without CR LF
+// is a last record.
+std::vector<std::string> splitRecords(const std::string& report);
+
+// True when every CR is followed by LF and every LF preceded by CR, and the
+// bytes end with CR LF.
+bool allRecordsEndInCrLf(const std::string& report);
+
+// The first line (without its LF) and the lines after it.
+std::vector<std::string> splitLines(const std::string& text);
+
+}  // namespace textio_test

@@ -1,0 +1,178 @@
+#include "textio/failure.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "child_run.h"
+#include "textio/stack_trace.h"
+#include "textio/units.h"
+
+namespace {
+
+using textio_test::ChildOutcome;
+using textio_test::runChild;
+using textio_test::splitLines;
+using textio_test::TempFolder;
+
+const char kHeader[] =
+    "Image              PC                Routine            Line        Source             ";
+
+ChildOutcome failWith(const TempFolder& folder, int number) {
+  return runChild(folder.path(), [number] {
+    textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+    textio::reportFailure(number, textio::kReportUnit);
+  });
+}
+
+TEST(Failure, EachNumberHasItsSeverityAndMessage) {
+  TempFolder folder;
+  const std::string file = ", unit 2, file " + folder.file("RESULTS.DAT");
+  const struct {
+    int number;
+    std::string line;
+  } cases[] = {
+      {9, "textio: severe (9): permission to access file denied" + file},
+      {24, "textio: severe (24): end-of-file during read" + file},
+      {29, "textio: severe (29): file not found" + file},
+      {30, "textio: severe (30): open failure" + file},
+      {38, "textio: severe (38): error during write" + file},
+      {39, "textio: severe (39): error during read" + file},
+      {42, "textio: severe (42): no such device" + file},
+      {43, "textio: severe (43): file name specification error" + file},
+      {47, "textio: severe (47): write to READONLY file" + file},
+      {59, "textio: severe (59): list-directed I/O syntax error" + file},
+      {64, "textio: severe (64): input conversion error" + file},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    const ChildOutcome run = failWith(folder, c.number);
+    EXPECT_EQ(run.exitStatus, c.number);
+    const auto lines = splitLines(run.err);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.line);
+    EXPECT_EQ(lines[1], kHeader);
+  }
+}
+
+TEST(Failure, ConsoleEventNamesTheEventAndEndsWithTheGivenStatus) {
+  TempFolder folder;
+  const ChildOutcome run =
+      runChild(folder.path(), [] { textio::reportConsoleEvent("control-BREAK", 1); });
+  EXPECT_EQ(run.exitStatus, 1);
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "textio: error (200): program aborting due to control-BREAK event");
+  EXPECT_EQ(lines[1], kHeader);
+  EXPECT_EQ(run.errWrites, 1);
+}
+
+// A known chain of calls to find in the trace.
+template <int Number>
+struct Raiser {
+  static constexpr int kLine = __LINE__ + 1;
+  [[gnu::noinline]] static void raise(int unit) { textio::reportFailure(Number, unit); }
+};
+
+[[gnu::noinline]] void raiseTestFailure() {
+  textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+  Raiser<39>::raise(textio::kInputUnit);
+}
+
+struct Frame {
+  std::string module, address, routine, line, source;
+};
+
+TEST(Failure, DiagnosticAndStackTraceGoToStandardErrorInOneWrite) {
+  TempFolder folder;
+  folder.write("DATOS.DAT", "");
+  const ChildOutcome run = runChild(folder.path(), [] { raiseTestFailure(); });
+  EXPECT_EQ(run.exitStatus, 39);
+  EXPECT_EQ(run.errWrites, 1);
+  EXPECT_EQ(run.out, "");
+  ASSERT_FALSE(run.err.empty());
+  EXPECT_EQ(run.err.back(), '\n');
+
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 5u) << run.err;
+  EXPECT_EQ(lines[0],
+            "textio: severe (39): error during read, unit 1, file " + folder.file("DATOS.DAT"));
+  EXPECT_EQ(lines[1], kHeader);
+
+  // module (17)  address (16 hex)  routine (17)  line (10, right)  source
+  const std::regex layout("(.{17})  ([0-9A-F]{16})  (.{17})  ( *(?:[0-9]+|Unknown))  (.+)");
+  std::vector<Frame> frames;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, layout)) << "line " << i << ": " << lines[i];
+    EXPECT_EQ(m[4].length(), 10);
+    auto trimmed = [](std::string s) { return s.erase(s.find_last_not_of(' ') + 1); };
+    const std::string line = m[4];
+    frames.push_back(
+        {trimmed(m[1]), m[2], trimmed(m[3]), line.substr(line.find_first_not_of(' ')), m[5]});
+  }
+  for (const Frame& f : frames)
+    EXPECT_NE(f.address, "0000000000000000");
+
+#if TEXTIO_TRACE_NAMES
+  // Innermost first, each routine by its own name, and a caller's line is the
+  // line of its call.
+  ASSERT_GE(frames.size(), 3u);
+  EXPECT_EQ(frames[0].routine, "reportFailure");
+  EXPECT_EQ(frames[0].source, "failure.cpp");
+  EXPECT_EQ(frames[0].module, "textio_files_test");
+  EXPECT_EQ(frames[1].routine, "raise");
+  EXPECT_EQ(frames[1].source, "failure_test.cpp");
+  EXPECT_EQ(frames[1].line, std::to_string(Raiser<39>::kLine));
+  EXPECT_EQ(frames[2].routine, "raiseTestFailure");
+#endif
+}
+
+TEST(Failure, StandardErrorThatNobodyReadsStillGivesTheFailureStatus) {
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    int ends[2];
+    if (pipe(ends) != 0)
+      _exit(125);
+    close(ends[0]);
+    dup2(ends[1], 2);
+    textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+  });
+  EXPECT_EQ(run.termSignal, 0);
+  EXPECT_EQ(run.exitStatus, 29);
+}
+
+TEST(Failure, TwoThreadsEndingTheRunAtOnceGiveOneDiagnostic) {
+  TempFolder folder;
+  for (int attempt = 0; attempt < 10; ++attempt) {
+    const ChildOutcome run = runChild(folder.path(), [] {
+      std::thread event([] { textio::reportConsoleEvent("control-C", 200); });
+      textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+      event.join();
+    });
+    ASSERT_EQ(run.errWrites, 1);
+    const auto lines = splitLines(run.err);
+    ASSERT_GE(lines.size(), 2u);
+    if (run.exitStatus == 200)
+      EXPECT_EQ(lines[0], "textio: error (200): program aborting due to control-C event");
+    else
+      EXPECT_EQ(run.exitStatus, 29);
+    EXPECT_EQ(lines[1], kHeader);
+    EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
+  }
+}
+
+TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {
+  char out[200] = "before\n";
+  const std::size_t used = 7;
+  const std::size_t length = textio::appendStackTrace(out, used, sizeof out);
+  ASSERT_LE(length, sizeof out);
+  const std::string text(out, length);
+  EXPECT_EQ(text.substr(0, used + 88), std::string("before\n") + kHeader + "\n");
+  EXPECT_EQ(text.back(), '\n');
+}
+
+}  // namespace

@@ -1,0 +1,20 @@
+// The run's way to the pause, without the solver that makes it pause: a
+// record before the pause and one after it show what the pause leaves.
+#include <cstring>
+
+#include "textio/console_events.h"
+#include "textio/fp_mode.h"
+#include "textio/pause.h"
+#include "textio/units.h"
+
+int main() {
+  textio::setFloatingPointMode();
+  textio::startConsoleEvents();
+  textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  const char before[] = "before the pause";
+  textio::appendRecord(textio::kReportUnit, before, std::strlen(before));
+  textio::pauseWithMessage("too many iterations in jacobi");
+  const char after[] = "after the pause";
+  textio::appendRecord(textio::kReportUnit, after, std::strlen(after));
+  textio::finishRun();
+}

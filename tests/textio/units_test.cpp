@@ -1,0 +1,400 @@
+#include "textio/units.h"
+
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/uio.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "child_run.h"
+
+// The system calls behind each record, counted by wrapping them at link time
+// (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).
+namespace {
+std::atomic<int> writeCalls{0};
+std::atomic<int> writevCalls{0};
+std::atomic<int> truncateCalls{0};
+std::atomic<std::size_t> lastWriteSize{0};
+std::atomic<bool> shortenNextWrite{false};  // the next write takes one byte less
+}  // namespace
+
+extern "C" {
+ssize_t __real_write(int fd, const void* bytes, std::size_t count);
+ssize_t __real_writev(int fd, const iovec* pieces, int count);
+int __real_ftruncate(int fd, off_t length);
+
+ssize_t __wrap_write(int fd, const void* bytes, std::size_t count) {
+  ++writeCalls;
+  lastWriteSize = count;
+  if (shortenNextWrite.exchange(false) && count > 0)
+    --count;
+  return __real_write(fd, bytes, count);
+}
+ssize_t __wrap_writev(int fd, const iovec* pieces, int count) {
+  ++writevCalls;
+  std::size_t total = 0;
+  for (int i = 0; i < count; ++i)
+    total += pieces[i].iov_len;
+  lastWriteSize = total;
+  return __real_writev(fd, pieces, count);
+}
+int __wrap_ftruncate(int fd, off_t length) {
+  ++truncateCalls;
+  return __real_ftruncate(fd, length);
+}
+}
+
+namespace {
+
+using textio::kInputUnit;
+using textio::kReportUnit;
+using textio::OpenStatus;
+using textio_test::ChildOutcome;
+using textio_test::runChild;
+using textio_test::splitLines;
+using textio_test::TempFolder;
+
+const char kHeader[] =
+    "Image              PC                Routine            Line        Source             ";
+
+void resetCounts() {
+  writeCalls = 0;
+  writevCalls = 0;
+  truncateCalls = 0;
+  lastWriteSize = 0;
+}
+
+void append(int unit, const std::string& record) {
+  textio::appendRecord(unit, record.data(), record.size());
+}
+
+// A run that ended with `number`: its one diagnostic line and the stack
+// trace header after it, all in one write to standard error, nothing else.
+void expectFailure(const ChildOutcome& run, int number, const std::string& message) {
+  EXPECT_EQ(run.exitStatus, number) << run.err;
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 2u) << run.err;
+  EXPECT_EQ(lines[0], "textio: severe (" + std::to_string(number) + "): " + message);
+  EXPECT_EQ(lines[1], kHeader);
+  EXPECT_EQ(run.errWrites, 1);
+  EXPECT_EQ(run.out, "");
+}
+
+// Each test has a folder of its own as current directory.
+class UnitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(saved_, sizeof saved_), nullptr);
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+  }
+  void TearDown() override {
+    textio::closeUnits();
+    ASSERT_EQ(chdir(saved_), 0);
+  }
+  ChildOutcome inChild(const std::function<void()>& body) { return runChild(folder.path(), body); }
+
+  TempFolder folder;
+
+ private:
+  char saved_[PATH_MAX];
+};
+
+// --- Opening ---------------------------------------------------------------
+
+struct OpenCase {
+  const char* what;
+  std::function<void(TempFolder&)> setUp;
+  int unit;
+  const char* name;
+  OpenStatus status;
+  int failure;
+  const char* message;
+};
+
+void bindSocket(const std::string& path) {
+  const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0) << path;
+  close(s);
+}
+
+const std::string kLongName(300, 'n');
+
+TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
+  const OpenCase cases[] = {
+      {"missing file", [](TempFolder&) {}, kInputUnit, "DATOS.DAT", OpenStatus::Old, 29,
+       "file not found"},
+      {"missing folder on the path", [](TempFolder&) {}, kInputUnit, "gone/DATOS.DAT",
+       OpenStatus::Old, 29, "file not found"},
+      {"missing folder, to be created", [](TempFolder&) {}, kReportUnit, "gone/RESULTS.DAT",
+       OpenStatus::Unknown, 29, "file not found"},
+      {"a file used as a folder", [](TempFolder& f) { f.write("plain", "x"); }, kReportUnit,
+       "plain/RESULTS.DAT", OpenStatus::Unknown, 29, "file not found"},
+      {"dangling link", [](TempFolder& f) { symlink("nowhere", f.file("DATOS.DAT").c_str()); },
+       kInputUnit, "DATOS.DAT", OpenStatus::Old, 29, "file not found"},
+      {"input is a folder", [](TempFolder& f) { mkdir(f.file("DATOS.DAT").c_str(), 0755); },
+       kInputUnit, "DATOS.DAT", OpenStatus::Old, 9, "permission to access file denied"},
+      {"report is a folder", [](TempFolder& f) { mkdir(f.file("RESULTS.DAT").c_str(), 0755); },
+       kReportUnit, "RESULTS.DAT", OpenStatus::Unknown, 9, "permission to access file denied"},
+      {"socket", [](TempFolder& f) { bindSocket(f.file("RESULTS.DAT")); }, kReportUnit,
+       "RESULTS.DAT", OpenStatus::Unknown, 42, "no such device"},
+      {"link loop", [](TempFolder& f) { symlink("RESULTS.DAT", f.file("RESULTS.DAT").c_str()); },
+       kReportUnit, "RESULTS.DAT", OpenStatus::Unknown, 43, "file name specification error"},
+      {"name too long", [](TempFolder&) {}, kReportUnit, kLongName.c_str(), OpenStatus::Unknown, 43,
+       "file name specification error"},
+  };
+  for (const OpenCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    c.setUp(own);
+    const auto before = own.entries();
+    const ChildOutcome run =
+        runChild(own.path(), [&c] { textio::openUnit(c.unit, c.name, c.status); });
+    expectFailure(run, c.failure,
+                  std::string(c.message) + ", unit " + std::to_string(c.unit) + ", file " +
+                      own.path() + "/" + c.name);
+    EXPECT_EQ(own.entries(), before) << "the failed opening left something behind";
+  }
+}
+
+TEST_F(UnitsTest, TooManyOpenFilesIsAnOpenFailure) {
+  const ChildOutcome run = inChild([] {
+    const int lowestFree = dup(0);
+    close(lowestFree);
+    const rlimit limit = {static_cast<rlim_t>(lowestFree), static_cast<rlim_t>(lowestFree)};
+    setrlimit(RLIMIT_NOFILE, &limit);
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+  });
+  expectFailure(run, 30, "open failure, unit 2, file " + folder.file("RESULTS.DAT"));
+}
+
+TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
+  // An absolute name is its own full path name.
+  ChildOutcome run =
+      inChild([] { textio::openUnit(kInputUnit, "/gone-folder/DATOS.DAT", OpenStatus::Old); });
+  expectFailure(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
+
+  // A current directory near PATH_MAX is named whole; past it, the name
+  // alone serves.
+  const std::string step(200, 'd');
+  for (int depth : {19, 22}) {
+    SCOPED_TRACE(depth);
+    std::string expected = folder.path();
+    for (int i = 0; i < depth; ++i)
+      expected += "/" + step;
+    run = inChild([&] {
+      for (int i = 0; i < depth; ++i)
+        if (mkdir(step.c_str(), 0755) != 0 || chdir(step.c_str()) != 0)
+          _exit(125);
+      textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+    });
+    if (expected.size() < PATH_MAX)
+      expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
+    else
+      expectFailure(run, 29, "file not found, unit 1, file DATOS.DAT");
+    // The chain is too deep for a path-based removal.
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    for (int i = 0; i < depth; ++i)
+      ASSERT_EQ(chdir(step.c_str()), 0);
+    for (int i = 0; i < depth; ++i) {
+      ASSERT_EQ(chdir(".."), 0);
+      ASSERT_EQ(rmdir(step.c_str()), 0);
+    }
+  }
+}
+
+TEST_F(UnitsTest, PathIsKnownFromTheOpeningOn) {
+  EXPECT_EQ(textio::unitPath(7), nullptr);
+  folder.write("DATOS.DAT", "");
+  textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+  EXPECT_STREQ(textio::unitPath(kInputUnit), folder.file("DATOS.DAT").c_str());
+}
+
+TEST_F(UnitsTest, InputIsReadFromItsStartAndLeftAsItWas) {
+  const std::string bytes = "3\r\nMPa\n1, 2, 3\n\x1a";
+  folder.write("DATOS.DAT", bytes);
+  textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+  std::string read;
+  char chunk[4];
+  while (std::size_t n = textio::readUnitBytes(kInputUnit, chunk, sizeof chunk))
+    read.append(chunk, n);
+  EXPECT_EQ(read, bytes);
+  EXPECT_EQ(textio::readUnitBytes(kInputUnit, chunk, sizeof chunk), 0u);
+  textio::closeUnits();
+  EXPECT_EQ(folder.read("DATOS.DAT"), bytes);
+}
+
+TEST_F(UnitsTest, ReportIsCreatedEmptyAtOpeningAndAnOldOneKeptUntilTheFirstRecord) {
+  textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+  ASSERT_TRUE(folder.exists("RESULTS.DAT"));
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "");
+
+  folder.write("RESULTS.DAT", "an old report\r\n");
+  textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+  textio::closeUnits();
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "an old report\r\n");
+}
+
+TEST_F(UnitsTest, ReadErrorIsFailure39) {
+  // Reading address 0 of one's own memory is refused with EIO.
+  const ChildOutcome run = inChild([] {
+    textio::openUnit(kInputUnit, "/proc/self/mem", OpenStatus::Old);
+    char chunk[16];
+    textio::readUnitBytes(kInputUnit, chunk, sizeof chunk);
+  });
+  expectFailure(run, 39, "error during read, unit 1, file /proc/self/mem");
+}
+
+// --- Records ---------------------------------------------------------------
+
+TEST_F(UnitsTest, RecordAndItsCrLfGoOutInOneWriteAndAreThereAtOnce) {
+  textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+  const std::string full(80, 'r');
+  struct {
+    std::string record;
+    int writes, writevs;
+  } cases[] = {{"", 1, 0}, {" VERSI\xd3N", 1, 0}, {full, 1, 0}, {std::string(100000, 'L'), 0, 1}};
+  std::string expected;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record.size());
+    resetCounts();
+    append(kReportUnit, c.record);
+    EXPECT_EQ(writeCalls, c.writes);
+    EXPECT_EQ(writevCalls, c.writevs);
+    EXPECT_EQ(lastWriteSize, c.record.size() + 2);
+    expected += c.record + "\r\n";
+    EXPECT_EQ(folder.read("RESULTS.DAT"), expected) << "not in the file when the call returned";
+  }
+}
+
+TEST_F(UnitsTest, FirstRecordCutsTheOldReportAndLaterOnesExtendIt) {
+  folder.write("RESULTS.DAT", std::string(5000, 'X'));
+  textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+  resetCounts();
+  append(kReportUnit, "first");
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "first\r\n");
+  append(kReportUnit, "second");
+  append(kReportUnit, "third");
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "first\r\nsecond\r\nthird\r\n");
+  EXPECT_EQ(truncateCalls, 1);
+}
+
+TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
+  struct {
+    const char* what;
+    const char* target;  // RESULTS.DAT is a link to it
+    bool shorten;
+  } cases[] = {
+      {"full disk", "/dev/full", false},
+      {"short write", nullptr, true},
+      {"file that cannot be cut", "/dev/null", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    if (c.target != nullptr) {
+      ASSERT_EQ(symlink(c.target, own.file("RESULTS.DAT").c_str()), 0);
+    }
+    const ChildOutcome run = runChild(own.path(), [&c] {
+      textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+      shortenNextWrite = c.shorten;
+      append(kReportUnit, "a record");
+    });
+    expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
+  }
+}
+
+TEST_F(UnitsTest, NormalEndIsSilentWithStatus0AndKeepsTheRecords) {
+  folder.write("DATOS.DAT", "1\n");
+  const ChildOutcome run = inChild([] {
+    textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+    append(kReportUnit, "the only record");
+    textio::finishRun();
+  });
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "the only record\r\n");
+}
+
+// --- Read-only files -------------------------------------------------------
+
+// Root ignores mode bits: a file is made read-only either by running as an
+// unprivileged user (EACCES) or by the immutable attribute (EPERM).
+enum class ReadOnlyWay { UnprivilegedUser, Immutable };
+
+class ReadOnlyTest : public UnitsTest, public ::testing::WithParamInterface<ReadOnlyWay> {
+ protected:
+  // Makes `name` read-only; false (and the test skipped) where this way is
+  // not available here.
+  bool makeReadOnly(const std::string& name) {
+    chmod(folder.file(name).c_str(), 0444);
+    if (GetParam() == ReadOnlyWay::Immutable && !folder.makeImmutable(name))
+      return false;
+    return true;
+  }
+  // Runs `body` read-only as this way needs: as user 65534 when root.
+  ChildOutcome run(const std::function<void()>& body) {
+    const bool drop = GetParam() == ReadOnlyWay::UnprivilegedUser && geteuid() == 0;
+    return inChild([&] {
+      if (drop && (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+                   setresuid(65534, 65534, 65534) != 0))
+        _exit(125);
+      body();
+    });
+  }
+};
+
+TEST_P(ReadOnlyTest, ReadOnlyInputIsReadNormally) {
+  folder.write("DATOS.DAT", "1, 2, 3\n");
+  if (!makeReadOnly("DATOS.DAT"))
+    GTEST_SKIP() << "no immutable attribute here (not root?)";
+  const ChildOutcome outcome = run([] {
+    textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+    char bytes[64];
+    const std::size_t n = textio::readUnitBytes(kInputUnit, bytes, sizeof bytes);
+    (void)!write(1, bytes, n);
+    textio::finishRun();
+  });
+  if (outcome.exitStatus == 125)
+    GTEST_SKIP() << "cannot become user 65534";
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.err;
+  EXPECT_EQ(outcome.out, "1, 2, 3\n");
+}
+
+TEST_P(ReadOnlyTest, ReadOnlyReportIsFailure47AndStaysUnchanged) {
+  folder.write("RESULTS.DAT", "an old report\r\n");
+  if (!makeReadOnly("RESULTS.DAT"))
+    GTEST_SKIP() << "no immutable attribute here (not root?)";
+  const ChildOutcome outcome = run([] {
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+    resetCounts();
+    append(kReportUnit, " ");
+  });
+  if (outcome.exitStatus == 125)
+    GTEST_SKIP() << "cannot become user 65534";
+  expectFailure(outcome, 47, "write to READONLY file, unit 2, file " + folder.file("RESULTS.DAT"));
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "an old report\r\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ReadOnlyTest,
+                         ::testing::Values(ReadOnlyWay::UnprivilegedUser, ReadOnlyWay::Immutable),
+                         [](const auto& info) {
+                           return info.param == ReadOnlyWay::Immutable ? "Immutable"
+                                                                       : "UnprivilegedUser";
+                         });
+
+}  // namespace
