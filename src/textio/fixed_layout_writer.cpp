@@ -1,23 +1,262 @@
-// Provisional: the writer is being built.
 #include "textio/fixed_layout_writer.h"
 
+#include <cstring>
+
+#include "textio/decimal_output.h"
 #include "textio/units.h"
 
 namespace textio {
+namespace {
 
-struct FixedLayout {
-  int placeholder;
+constexpr FieldDescription kF18_8 = FixedPointField(18, 8);
+constexpr FieldDescription kE20_8 = ExponentField(20, 8);
+constexpr FieldDescription kE15_8 = ExponentField(15, 8);
+constexpr FieldDescription kF10_4 = FixedPointField(10, 4);
+constexpr FieldDescription kF10_7 = FixedPointField(10, 7);
+constexpr FieldDescription kA3 = TextField(3);
+constexpr FieldDescription kA4 = TextField(4);
+constexpr FieldDescription kA5 = TextField(5);
+constexpr FieldDescription kA6 = TextField(6);
+constexpr FieldDescription kA8 = TextField(8);
+constexpr FieldDescription kA17 = TextField(17);
+constexpr FieldDescription kUnitVectorGroup[] = {FixedPointField(10, 6), kA3};
+
+constexpr LayoutEntry kInputTensorRow[] = {Repeated(3, kF18_8)};
+constexpr LayoutEntry kDerivedTensorRow[] = {Repeated(3, kE20_8)};
+constexpr LayoutEntry kPolynomial[] = {Repeated(1, kA5), Repeated(1, kE15_8),
+                                       Repeated(1, kA6), Repeated(1, kE15_8),
+                                       Repeated(1, kA4), Repeated(1, kE15_8)};
+constexpr LayoutEntry kUnitVector[] = {FieldGroup(3, kUnitVectorGroup)};
+constexpr LayoutEntry kStrainPrincipal[] = {Repeated(1, kF10_7), Repeated(1, kA17),
+                                            Repeated(3, kF10_4)};
+constexpr LayoutEntry kStressPrincipal[] = {Repeated(1, kF10_4), Repeated(1, kA8),
+                                            Repeated(1, kA17), Repeated(3, kF10_4)};
+
+template <int N>
+constexpr FixedLayout layoutOf(const LayoutEntry (&entries)[N]) {
+  return {entries, N};
+}
+
+void fill(char* out, int n, char c) {
+  std::memset(out, c, static_cast<std::size_t>(n));
+}
+
+// Right-justifies n characters of text in w, or w asterisks when they do not fit.
+void placeRight(const char* text, int n, int w, char* out) {
+  if (n > w) {
+    fill(out, w, '*');
+    return;
+  }
+  fill(out, w - n, ' ');
+  std::memcpy(out + (w - n), text, static_cast<std::size_t>(n));
+}
+
+// NaN and the infinities, the same in both numeric fields.
+void placeNonFinite(const RealParts& parts, int w, char* out) {
+  if (parts.kind == RealClass::NaN) {
+    placeRight("NaN", 3, w, out);
+    return;
+  }
+  const char* longForm = parts.negative ? "-Infinity" : "Infinity";
+  const char* shortForm = parts.negative ? "-Inf" : "Inf";
+  const int longLength = parts.negative ? 9 : 8;
+  if (longLength <= w) {
+    placeRight(longForm, longLength, w, out);
+  } else {
+    placeRight(shortForm, longLength - 5, w, out);
+  }
+}
+
+// The text of a number is built in place behind kPad blanks, so that the
+// field is the w characters that end where the text ends.
+constexpr int kPad = 32;
+
+struct NumberText {
+  char bytes[kPad + kMaxDigitChars + 8];
+  NumberText() { std::memset(bytes, ' ', kPad); }
+  char* text() { return bytes + kPad; }
 };
 
-const FixedLayout LayoutInputTensorRow{0};
-const FixedLayout LayoutDerivedTensorRow{0};
-const FixedLayout LayoutPolynomial{0};
-const FixedLayout LayoutUnitVector{0};
-const FixedLayout LayoutStrainPrincipal{0};
-const FixedLayout LayoutStressPrincipal{0};
+// Copies the w characters that end at `end`, w at most kPad, without a call.
+void copyEndingAt(const char* end, int w, char* out) {
+  const char* from = end - w;
+  if (w >= 16) {
+    std::memcpy(out, from, 16);
+    std::memcpy(out + w - 16, from + w - 16, 16);
+  } else if (w >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + w - 8, from + w - 8, 8);
+  } else {
+    std::memcpy(out, from, static_cast<std::size_t>(w));
+  }
+}
 
-void writeFixedRecord(const FixedLayout&, const FixedItem*, int) {
-  appendRecord(kReportUnit, " ", 1);
+// The n characters at number.text(), with "-" in front for a negative value
+// other than zero (a value that rounds to zero keeps it; negative zero does
+// not), right-justified in w; else without the "0" before the point when that
+// makes them fit; else asterisks.
+void placeNumber(NumberText& number, int n, const RealParts& parts, int w, char* out) {
+  char* text = number.text();
+  const bool hasSign = parts.negative && parts.kind != RealClass::Zero;
+  text[-1] = hasSign ? '-' : ' ';
+  char* start = text - (hasSign ? 1 : 0);
+  n += hasSign ? 1 : 0;
+  if (n > w) {
+    if (n != w + 1 || text[0] != '0' || text[1] != '.') {
+      fill(out, w, '*');
+      return;
+    }
+    text[0] = '-';  // a blank at start[0] when there is no sign, else the sign
+    ++start;
+    --n;
+  }
+  if (w <= kPad) {
+    copyEndingAt(start + n, w, out);
+  } else {
+    placeRight(start, n, w, out);
+  }
+}
+
+struct Record {
+  char bytes[kMaxFixedRecord];
+  int length;
+};
+
+void placeField(Record& record, const FieldDescription& field, const FixedItem& item) {
+  char scratch[kMaxFixedRecord];
+  const int w = field.width;
+  const int room = kMaxFixedRecord - record.length;
+  char* out = w <= room ? record.bytes + record.length : scratch;
+  const bool isText = field.kind == FieldDescription::Kind::Text;
+  if (isText != (item.kind == FixedItem::Kind::Text)) {
+    fill(out, w, '*');
+  } else if (isText) {
+    formatText(item.text, item.length, w, out);
+  } else if (field.kind == FieldDescription::Kind::FixedPoint) {
+    formatFixedPoint(item.value, w, field.decimals, out);
+  } else {
+    formatExponent(item.value, w, field.decimals, out);
+  }
+  if (out == scratch) {
+    std::memcpy(record.bytes + record.length, scratch, static_cast<std::size_t>(room));
+    record.length = kMaxFixedRecord;
+  } else {
+    record.length += w;
+  }
+}
+
+// Index of the layout's last group, where a write with items left resumes;
+// 0 (the start) when the layout has no group.
+int resumeEntry(const FixedLayout& layout) {
+  for (int e = layout.entryCount - 1; e >= 0; --e)
+    if (layout.entries[e].isGroup)
+      return e;
+  return 0;
+}
+
+void appendToReport(void*, const char* bytes, int length) {
+  appendRecord(kReportUnit, bytes, static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+constinit const FixedLayout LayoutInputTensorRow = layoutOf(kInputTensorRow);
+constinit const FixedLayout LayoutDerivedTensorRow = layoutOf(kDerivedTensorRow);
+constinit const FixedLayout LayoutPolynomial = layoutOf(kPolynomial);
+constinit const FixedLayout LayoutUnitVector = layoutOf(kUnitVector);
+constinit const FixedLayout LayoutStrainPrincipal = layoutOf(kStrainPrincipal);
+constinit const FixedLayout LayoutStressPrincipal = layoutOf(kStressPrincipal);
+
+void formatText(const char* text, int length, int w, char* out) {
+  if (length < w) {
+    fill(out, w - length, ' ');
+    std::memcpy(out + (w - length), text, static_cast<std::size_t>(length));
+  } else {
+    std::memcpy(out, text, static_cast<std::size_t>(w));
+  }
+}
+
+void formatFixedPoint(float x, int w, int d, char* out) {
+  const RealParts parts = decompose(x);
+  if (parts.kind == RealClass::NaN || parts.kind == RealClass::Infinite) {
+    placeNonFinite(parts, w, out);
+    return;
+  }
+  if (d < 0 || d > kMaxDecimals) {
+    fill(out, w, '*');
+    return;
+  }
+  NumberText number;
+  char* text = number.text();
+  int n = fixedDigits(parts.magnitude, d, text);
+  if (d == 0)
+    text[n++] = '.';
+  placeNumber(number, n, parts, w, out);
+}
+
+void formatExponent(float x, int w, int d, char* out) {
+  const RealParts parts = decompose(x);
+  if (parts.kind == RealClass::NaN || parts.kind == RealClass::Infinite) {
+    placeNonFinite(parts, w, out);
+    return;
+  }
+  if (d < 1 || d > kMaxDecimals) {
+    fill(out, w, '*');
+    return;
+  }
+  // "d1.d2d3..." written one place on becomes "0.d1d2d3...", then E, the
+  // exponent's sign and two digits.
+  NumberText number;
+  char* text = number.text();
+  int k;
+  significantDigits(parts.magnitude, d, text + 1, &k);
+  text[2] = text[1];
+  text[1] = '.';
+  text[0] = '0';
+  int n = d + 2;
+  const int e = parts.kind == RealClass::Zero ? 0 : k + 1;
+  const int size = e < 0 ? -e : e;
+  text[n++] = 'E';
+  text[n++] = e < 0 ? '-' : '+';
+  text[n++] = static_cast<char>('0' + size / 10);
+  text[n++] = static_cast<char>('0' + size % 10);
+  placeNumber(number, n, parts, w, out);
+}
+
+void buildFixedRecords(const FixedLayout& layout, const FixedItem* items, int count,
+                       RecordSink sink, void* context) {
+  Record record;
+  record.length = 0;
+  int next = 0;
+  int firstEntry = 0;
+  for (;;) {
+    const int before = next;
+    for (int e = firstEntry; e < layout.entryCount; ++e) {
+      const LayoutEntry& entry = layout.entries[e];
+      for (int r = 0; r < entry.repeat; ++r) {
+        for (int f = 0; f < entry.fieldCount; ++f) {
+          if (next == count) {
+            sink(context, record.bytes, record.length);
+            return;
+          }
+          placeField(record, entry.fields[f], items[next++]);
+        }
+      }
+    }
+    // Items that the part of the layout from the resume point cannot take
+    // (it has no fields) are dropped.
+    if (next == before && before > 0)
+      return;
+    sink(context, record.bytes, record.length);
+    if (next == count || next == before)
+      return;
+    record.length = 0;
+    firstEntry = resumeEntry(layout);
+  }
+}
+
+void writeFixedRecord(const FixedLayout& layout, const FixedItem* items, int count) {
+  buildFixedRecords(layout, items, count, appendToReport, nullptr);
 }
 
 }  // namespace textio

@@ -14,4 +14,20 @@ inline void writeRecord(std::initializer_list<FreeFormatItem> items) {
   writeRecord(items.begin(), static_cast<int>(items.size()));
 }
 
+// The pieces of the writer, usable without a file.
+
+inline constexpr int kFreeFormatLine = 80;  // characters of a record, without terminator
+inline constexpr int kFreeFormatRealWidth = 15;
+
+// Receives each finished record, without terminator.
+using FreeFormatSink = void (*)(void* context, const char* bytes, int length);
+
+// The records of one write request, handed to `sink` in the order built.
+void buildFreeFormatRecords(const FreeFormatItem* items, int count, FreeFormatSink sink,
+                            void* context);
+
+// The 15-character field of a real: fixed form for magnitudes that round to
+// 0.1 up to below ten million at seven decimals, exponent form otherwise.
+void formatFreeReal(float x, char out[kFreeFormatRealWidth]);
+
 }  // namespace textio

@@ -1,0 +1,329 @@
+// Checks every field of the report's writers against a second, independent
+// path for 32-bit bit patterns: glibc's printf conversions on a double built
+// from the bits by integer-to-double conversion and ldexp, with the field
+// assembled here from the rules, sharing no code with the writers.
+//
+//   textio_decimal_proof sample [threads]  every 101st pattern and the
+//                                          patterns around the boundaries
+//   textio_decimal_proof all [threads]     all 2^32 patterns
+//
+// Runs with the program's floating-point mode (subnormals flushed and read
+// as zero), which the worker threads inherit.
+
+#include <atomic>
+#include <bit>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "textio/fixed_layout_writer.h"
+#include "textio/fp_mode.h"
+#include "textio/free_format_writer.h"
+
+namespace {
+
+// ---- Reference path -------------------------------------------------------
+
+struct Reference {
+  bool nan;
+  bool infinite;
+  bool zero;
+  bool negative;
+  double value;  // signed; +0.0 for a zero of either sign
+};
+
+Reference reference(std::uint32_t bits) {
+  Reference r{};
+  const std::uint32_t exponent = (bits >> 23) & 0xFF;
+  const std::uint32_t mantissa = bits & 0x7FFFFF;
+  r.negative = (bits & 0x80000000u) != 0;
+  r.nan = exponent == 0xFF && mantissa != 0;
+  r.infinite = exponent == 0xFF && mantissa == 0;
+  r.zero = exponent == 0 && mantissa == 0;
+  if (exponent == 0xFF || r.zero)
+    return r;
+  const double magnitude = exponent == 0 ? std::ldexp(static_cast<double>(mantissa), -149)
+                                         : std::ldexp(static_cast<double>(mantissa | 0x800000u),
+                                                      static_cast<int>(exponent) - 150);
+  r.value = r.negative ? -magnitude : magnitude;
+  return r;
+}
+
+void rightJustify(const char* text, int w, char* out) {
+  const int n = static_cast<int>(std::strlen(text));
+  if (n > w) {
+    std::memset(out, '*', static_cast<std::size_t>(w));
+  } else {
+    std::memset(out, ' ', static_cast<std::size_t>(w - n));
+    std::memcpy(out + w - n, text, static_cast<std::size_t>(n));
+  }
+}
+
+bool nonFinite(const Reference& r, int w, char* out) {
+  if (r.nan) {
+    rightJustify("NaN", w, out);
+  } else if (r.infinite) {
+    const char* text = r.negative ? "-Infinity" : "Infinity";
+    if (static_cast<int>(std::strlen(text)) > w)
+      text = r.negative ? "-Inf" : "Inf";
+    rightJustify(text, w, out);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Too long by one with a "0" before the point: without that "0".
+void fit(char* text, int w, char* out) {
+  int n = static_cast<int>(std::strlen(text));
+  char* zero = text[0] == '-' ? text + 1 : text;
+  if (n == w + 1 && zero[0] == '0' && zero[1] == '.')
+    std::memmove(zero, zero + 1, std::strlen(zero));
+  rightJustify(text, w, out);
+}
+
+void referenceFixed(const Reference& r, int w, int d, char* out) {
+  if (nonFinite(r, w, out))
+    return;
+  char text[128];
+  // printf keeps the sign of a negative value that rounds to zero.
+  std::snprintf(text, sizeof text, "%#.*f", d, r.value);
+  fit(text, w, out);
+}
+
+void referenceExponent(const Reference& r, int w, int d, char* out) {
+  if (nonFinite(r, w, out))
+    return;
+  char text[128];
+  if (r.zero) {
+    std::snprintf(text, sizeof text, "0.%0*dE+00", d, 0);
+  } else {
+    char e[64];  // "-d.ddde-kk"
+    std::snprintf(e, sizeof e, "%.*e", d - 1, r.value);
+    char* p = e;
+    char* t = text;
+    if (*p == '-')
+      *t++ = *p++;
+    *t++ = '0';
+    *t++ = '.';
+    *t++ = *p++;
+    if (*p == '.')
+      ++p;
+    while (*p != 'e')
+      *t++ = *p++;
+    const long k = std::strtol(p + 1, nullptr, 10) + 1;
+    const long size = k < 0 ? -k : k;
+    *t++ = 'E';
+    *t++ = k < 0 ? '-' : '+';
+    *t++ = static_cast<char>('0' + size / 10);
+    *t++ = static_cast<char>('0' + size % 10);
+    *t = '\0';
+  }
+  fit(text, w, out);
+}
+
+void referenceFree(const Reference& r, char* out) {
+  if (nonFinite(r, 15, out))
+    return;
+  char text[128];
+  int digitsBefore = -1;  // D
+  if (!r.zero) {
+    char rounded[128];
+    std::snprintf(rounded, sizeof rounded, "%.7f", std::fabs(r.value));
+    if (std::strncmp(rounded, "0.", 2) != 0) {
+      digitsBefore = static_cast<int>(std::strchr(rounded, '.') - rounded);
+    } else if (rounded[2] != '0') {
+      digitsBefore = 0;
+    }
+  }
+  if (digitsBefore < 0 || digitsBefore > 7) {
+    std::snprintf(text, sizeof text, "%15.7E", r.value);
+    std::memcpy(out, text, 15);
+  } else {
+    std::snprintf(text, sizeof text, "%11.*f    ", 7 - digitsBefore, r.value);
+    if (digitsBefore == 7)
+      std::snprintf(text, sizeof text, "%#11.0f    ", r.value);
+    std::memcpy(out, text, 15);
+  }
+}
+
+// ---- The check ------------------------------------------------------------
+
+enum Field { F18_8, F10_7, F10_6, F10_4, E20_8, E15_8, Free15, kFields };
+const char* const kFieldNames[kFields] = {"F18.8", "F10.7", "F10.6",  "F10.4",
+                                          "E20.8", "E15.8", "free 15"};
+
+struct Tally {
+  std::uint64_t checked = 0;
+  std::uint64_t mismatches[kFields] = {};
+};
+
+std::mutex reportLock;
+int reported = 0;
+
+void reportMismatch(std::uint32_t bits, int field, const char* ours, const char* theirs, int w) {
+  std::lock_guard<std::mutex> guard(reportLock);
+  if (++reported > 40)
+    return;
+  std::printf("MISMATCH 0x%08X %-7s ours \"%.*s\" reference \"%.*s\"\n", bits, kFieldNames[field],
+              w, ours, w, theirs);
+}
+
+void check(std::uint32_t bits, Tally& tally) {
+  const float x = std::bit_cast<float>(bits);
+  const Reference r = reference(bits);
+  char ours[32];
+  char theirs[32];
+  struct Numeric {
+    Field field;
+    bool exponent;
+    int w, d;
+  };
+  static constexpr Numeric kNumeric[] = {{F18_8, false, 18, 8}, {F10_7, false, 10, 7},
+                                         {F10_6, false, 10, 6}, {F10_4, false, 10, 4},
+                                         {E20_8, true, 20, 8},  {E15_8, true, 15, 8}};
+  for (const Numeric& f : kNumeric) {
+    if (f.exponent) {
+      textio::formatExponent(x, f.w, f.d, ours);
+      referenceExponent(r, f.w, f.d, theirs);
+    } else {
+      textio::formatFixedPoint(x, f.w, f.d, ours);
+      referenceFixed(r, f.w, f.d, theirs);
+    }
+    if (std::memcmp(ours, theirs, static_cast<std::size_t>(f.w)) != 0) {
+      ++tally.mismatches[f.field];
+      reportMismatch(bits, f.field, ours, theirs, f.w);
+    }
+  }
+  textio::formatFreeReal(x, ours);
+  referenceFree(r, theirs);
+  if (std::memcmp(ours, theirs, 15) != 0) {
+    ++tally.mismatches[Free15];
+    reportMismatch(bits, Free15, ours, theirs, 15);
+  }
+  ++tally.checked;
+}
+
+bool modeIsSet() {
+  volatile float subnormal = std::bit_cast<float>(std::uint32_t{1});
+  volatile float one = 1.0f;
+  return std::bit_cast<std::uint32_t>(subnormal * one) == 0;
+}
+
+// Bit patterns within 64 ulps (either side, both signs) of the values where a
+// field changes: powers of ten and half powers of ten (capacities, the rounding
+// of the last kept digit to zero, the exponent's carry, the free field's form
+// and digit count), the free field's threshold below 0.1, zero, the smallest
+// normal and the largest finite value.
+std::vector<std::uint32_t> boundaryPatterns() {
+  std::vector<const char*> literals = {"0.09999995", "9999999.99999995", "1.17549435E-38",
+                                       "3.40282347E38", "0"};
+  static char powers[2 * 90][16];
+  int used = 0;
+  for (int k = -46; k <= 38; ++k) {
+    std::snprintf(powers[used], 16, "1E%d", k);
+    literals.push_back(powers[used++]);
+    std::snprintf(powers[used], 16, "5E%d", k);
+    literals.push_back(powers[used++]);
+  }
+  std::vector<std::uint32_t> patterns;
+  for (const char* literal : literals) {
+    float value = 0.0f;
+    std::from_chars(literal, literal + std::strlen(literal), value);
+    const std::int64_t centre = std::bit_cast<std::uint32_t>(value);
+    for (std::int64_t p = centre - 64; p <= centre + 64; ++p) {
+      if (p < 0 || p > 0x7FFFFFFF)
+        continue;
+      patterns.push_back(static_cast<std::uint32_t>(p));
+      patterns.push_back(static_cast<std::uint32_t>(p) | 0x80000000u);
+    }
+  }
+  return patterns;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
+  if (argc < 2 || (!all && std::strcmp(argv[1], "sample") != 0)) {
+    std::fprintf(stderr, "usage: %s sample|all [threads]\n", argv[0]);
+    return 2;
+  }
+  unsigned threads =
+      argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
+  if (threads == 0)
+    threads = 1;
+
+  textio::setFloatingPointMode();
+  if (!modeIsSet()) {
+    std::printf("floating-point mode not set\n");
+    return 1;
+  }
+  // The reference must see the subnormals the mode hides from float arithmetic.
+  if (reference(1).value != 0x1p-149 || reference(0x807FFFFFu).value != -0x0.fffffep-126) {
+    std::printf("reference widening is wrong\n");
+    return 1;
+  }
+
+  // Work: `all` is every pattern; `sample` every 101st pattern, then the
+  // boundary patterns. Handed out in blocks of indices.
+  const std::vector<std::uint32_t> boundaries =
+      all ? std::vector<std::uint32_t>{} : boundaryPatterns();
+  const std::uint64_t strided =
+      all ? (std::uint64_t{1} << 32) : ((std::uint64_t{1} << 32) + 100) / 101;
+  const std::uint64_t total = strided + boundaries.size();
+  constexpr std::uint64_t kBlock = 1 << 16;
+  std::atomic<std::uint64_t> nextBlock{0};
+  std::vector<Tally> tallies(threads);
+  std::atomic<bool> modeLost{false};
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&, t] {
+      if (!modeIsSet())
+        modeLost = true;
+      Tally& tally = tallies[t];
+      for (;;) {
+        const std::uint64_t first = nextBlock.fetch_add(kBlock);
+        if (first >= total)
+          return;
+        const std::uint64_t last = first + kBlock < total ? first + kBlock : total;
+        for (std::uint64_t i = first; i < last; ++i) {
+          const std::uint32_t bits =
+              i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
+          check(bits, tally);
+        }
+      }
+    });
+  }
+  for (std::thread& worker : workers)
+    worker.join();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+  Tally sum;
+  for (const Tally& tally : tallies) {
+    sum.checked += tally.checked;
+    for (int f = 0; f < kFields; ++f)
+      sum.mismatches[f] += tally.mismatches[f];
+  }
+  std::uint64_t mismatches = 0;
+  std::printf("%s: %llu bit patterns, %u threads, %.1f s\n", all ? "all" : "sample",
+              static_cast<unsigned long long>(sum.checked), threads, seconds);
+  for (int f = 0; f < kFields; ++f) {
+    std::printf("  %-7s %llu mismatches\n", kFieldNames[f],
+                static_cast<unsigned long long>(sum.mismatches[f]));
+    mismatches += sum.mismatches[f];
+  }
+  if (modeLost)
+    std::printf("a worker thread ran without the floating-point mode\n");
+  return mismatches == 0 && !modeLost && sum.checked == total ? 0 : 1;
+}

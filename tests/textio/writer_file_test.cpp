@@ -1,0 +1,80 @@
+// Both writers through unit 2: one record per call, CR LF after each,
+// nothing trimmed.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "textio/fixed_layout_writer.h"
+#include "textio/free_format_writer.h"
+#include "textio/units.h"
+#include "writer_test_support.h"
+
+namespace {
+
+using writer_test::real;
+using writer_test::text;
+
+class ReportFileTest : public writer_test::WriterTest {
+ protected:
+  void SetUp() override {
+    WriterTest::SetUp();
+    char pattern[] = "/tmp/writers-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir_ = pattern;
+    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    // Old contents are cut off at the first record written.
+    std::FILE* old = std::fopen("RESULTS.DAT", "wb");
+    std::fputs(std::string(300, 'o').c_str(), old);
+    std::fclose(old);
+    textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  }
+  void TearDown() override {
+    textio::closeUnits();
+    std::remove("RESULTS.DAT");
+    EXPECT_EQ(chdir(previous_), 0);
+    rmdir(dir_.c_str());
+  }
+  std::string contents() {
+    textio::closeUnits();
+    std::string bytes;
+    std::FILE* f = std::fopen("RESULTS.DAT", "rb");
+    for (int c; (c = std::fgetc(f)) != EOF;)
+      bytes += static_cast<char>(c);
+    std::fclose(f);
+    return bytes;
+  }
+
+  std::string dir_;
+  char previous_[4096];
+};
+
+TEST_F(ReportFileTest, RecordsReachTheFileWithCrLf) {
+  textio::writeRecord({});
+  textio::writeRecord({text("VERSI\xD3N DEL D\xCD"
+                            "A:"),
+                       text("13/08/2024   ")});
+  textio::writeRecord({real("-0.0")});
+  textio::writeRecord({text(std::string(80, 'a').c_str())});
+  textio::writeFixedRecord(textio::LayoutUnitVector, {real("0.6"), text("i+"), real("0.0"),
+                                                      text("j+"), real("-0.8"), text("k")});
+  textio::writeFixedRecord(textio::LayoutInputTensorRow,
+                           {real("1.0"), real("2.0"), real("3.0"), real("0x00000001")});
+  EXPECT_EQ(contents(), std::string(" \r\n"
+                                    " VERSI\xD3N DEL D\xCD"
+                                    "A:13/08/2024   \r\n"
+                                    "  0.0000000E+00\r\n"
+                                    " ") +
+                            std::string(79, 'a') +
+                            "\r\n"
+                            " a\r\n"
+                            "  0.600000 i+  0.000000 j+ -0.800000  k\r\n"
+                            "        1.00000000        2.00000000        3.00000000\r\n"
+                            "        0.00000000\r\n");
+}
+
+}  // namespace
