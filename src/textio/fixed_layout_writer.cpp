@@ -168,7 +168,9 @@ constinit const FixedLayout LayoutStrainPrincipal = layoutOf(kStrainPrincipal);
 constinit const FixedLayout LayoutStressPrincipal = layoutOf(kStressPrincipal);
 
 void formatText(const char* text, int length, int w, char* out) {
-  if (length < w) {
+  if (length <= 0) {
+    fill(out, w, ' ');
+  } else if (length < w) {
     fill(out, w - length, ' ');
     std::memcpy(out + (w - length), text, static_cast<std::size_t>(length));
   } else {

@@ -57,11 +57,12 @@ void placeText(Record& record, const char* text, int textLength) {
   for (;;) {
     const int room = record.spaceLeft();
     const int n = textLength < room ? textLength : room;
-    place(record.bytes + record.length, text, n);
+    if (n > 0)
+      place(record.bytes + record.length, text, n);
     record.length += n;
     text += n;
     textLength -= n;
-    if (textLength == 0)
+    if (textLength <= 0)
       break;
     record.end();
     record.begin();
