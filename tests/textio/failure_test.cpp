@@ -122,12 +122,14 @@ TEST(Failure, DiagnosticAndStackTraceGoToStandardErrorInOneWrite) {
   // line of its call.
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames[0].routine, "reportFailure");
-  EXPECT_EQ(frames[0].source, "failure.cpp");
   EXPECT_EQ(frames[0].module, "textio_files_test");
   EXPECT_EQ(frames[1].routine, "raise");
+  EXPECT_EQ(frames[2].routine, "raiseTestFailure");
+#endif
+#if TEXTIO_TRACE_LINES
+  EXPECT_EQ(frames[0].source, "failure.cpp");
   EXPECT_EQ(frames[1].source, "failure_test.cpp");
   EXPECT_EQ(frames[1].line, std::to_string(Raiser<39>::kLine));
-  EXPECT_EQ(frames[2].routine, "raiseTestFailure");
 #endif
 }
 

@@ -11,8 +11,11 @@ add_executable(textio_files_test
 target_link_libraries(textio_files_test PRIVATE textio_files textio_child_run GTest::gtest_main)
 target_link_options(textio_files_test PRIVATE
   -Wl,--wrap=write,--wrap=writev,--wrap=ftruncate)
+# Routine names come from the symbol table; lines and sources need -g.
+set(textio_trace_names $<BOOL:$<TARGET_PROPERTY:textio_files,TEXTIO_TRACE_NAMES>>)
 target_compile_definitions(textio_files_test PRIVATE
-  TEXTIO_TRACE_NAMES=$<BOOL:$<TARGET_PROPERTY:textio_files,TEXTIO_TRACE_NAMES>>)
+  TEXTIO_TRACE_NAMES=${textio_trace_names}
+  TEXTIO_TRACE_LINES=$<AND:${textio_trace_names},$<CONFIG:Debug,RelWithDebInfo>>)
 gtest_discover_tests(textio_files_test)
 
 # A test-only program that reaches the pause the way the run does.
