@@ -47,6 +47,15 @@ TEST_F(WriterTest, LayoutExamples) {
             Lines{"-0.0005000  ANGULOS (GRAD):    0.0000   60.0000  150.0000"});
 }
 
+// An overflowing field is asterisks; the fields around it are as they would be.
+TEST_F(WriterTest, OverflowLeavesTheOtherFields) {
+  EXPECT_EQ(build(textio::LayoutInputTensorRow, {real("1.0E10"), real("-2.5"), real("-1.0E8")}),
+            Lines{"******************       -2.50000000******************"});
+  EXPECT_EQ(build(textio::LayoutStrainPrincipal, {real("-10.0"), text("  ANGULOS (GRAD):"),
+                                                  real("1.0E5"), real("inf"), real("0x7FC00000")}),
+            Lines{"**********  ANGULOS (GRAD):**********  Infinity       NaN"});
+}
+
 TEST_F(WriterTest, FullRecordLengthsOfTheSixLayouts) {
   const FixedItem r = real("1.0");
   const FixedItem t = text("t");
