@@ -144,6 +144,10 @@ void takeChar() {
     takeByte();
 }
 
+bool isBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
 // Drops the rest of the current record: a search for its line feed.
 void dropRecord() {
   Source& s = source;
@@ -163,20 +167,54 @@ void dropRecord() {
   s.recordDone = true;
 }
 
-bool isBlank(int c) {
-  return c == ' ' || c == '\t';
+// Skips blanks, tabs, carriage returns and line feeds within the buffer, over
+// as many records as it holds: long runs of blanks or of empty lines are
+// common. A line feed is passed only when the byte after it is in the buffer
+// and is not 0x1A, so that the record it begins needs no further check.
+void skipSeparatorsInBuffer() {
+  Source& s = source;
+  if (s.heldEndOfFileMark || s.heldCarriageReturns != 0 || s.recordDone)
+    return;
+  constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
+  const char* p = s.bytes + s.position;
+  const char* const end = s.bytes + s.end;
+  while (p < end) {
+    const char c = *p;
+    if (c == ' ') {
+      ++p;
+      for (std::uint64_t word; end - p >= 8; p += 8) {
+        std::memcpy(&word, p, 8);
+        if (word != kEightBlanks)
+          break;
+      }
+    } else if (c == '\t') {
+      ++p;
+    } else if (c == '\r' || c == '\n') {
+      const char* q = p + 1;
+      while (q < end && (*q == '\r' || *q == '\n'))
+        ++q;
+      if (q == end || *q == kEndOfFileMark) {
+        // Stop at the run's last line feed: the record after it begins in
+        // startRecord, which looks at its first byte.
+        const void* lastLineFeed = memrchr(p, '\n', static_cast<std::size_t>(q - p));
+        if (lastLineFeed != nullptr) {
+          p = static_cast<const char*>(lastLineFeed);
+          break;
+        }
+      }
+      p = q;
+    } else {
+      break;
+    }
+  }
+  s.position = static_cast<std::size_t>(p - s.bytes);
 }
 
-// Skips blanks, tabs, carriage returns and whole records up to the next
-// character that may begin a value. The file ending first is failure 24.
+// Skips to the next character that may begin a value, reading records as
+// needed. The file ending first is failure 24.
 int skipToValue() {
-  Source& s = source;
   for (;;) {
-    // Plain bytes straight from the buffer: long runs of blanks are common.
-    if (!s.heldEndOfFileMark && s.heldCarriageReturns == 0 && !s.recordDone) {
-      while (s.position < s.end && isBlank(s.bytes[s.position]))
-        ++s.position;
-    }
+    skipSeparatorsInBuffer();
     const int c = peekChar();
     if (isBlank(c) || c == '\r') {
       takeChar();

@@ -458,6 +458,8 @@ TEST_F(Reader, Failures) {
       {Item::Real, "\n\n   \n", 24},
       {Item::Text, "  \t", 24},
       {Item::Integer, "\n\x1A\n5\n", 24},
+      {Item::Real, "  \n\r\n \t\n\n\x1A\r\n5\n", 24},
+      {Item::Text, "\r\n\n\x1A", 24},
       // Number syntax.
       {Item::Integer, "abc", 59},
       {Item::Real, "abc", 59},
