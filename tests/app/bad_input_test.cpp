@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"empty file", "", 24, kEnd, {kVersion}},
         BadInput{"ends before the case type", input(1, 5), 24, kEnd, {kVersion}},
         BadInput{"ends in the tensor", input(1, 11), 24, kEnd, {kVersion}},
-        BadInput{"case type a word", input(1, 6, 6, "tres"), 59, kSyntax, {kVersion}},
+        BadInput{"case type a word", input(1, 6, 6, "cuatro"), 59, kSyntax, {kVersion}},
         BadInput{"case type a logical value", input(1, 18, 6, "T"), 64, kConversion, {kVersion}},
         BadInput{"case type out of range", input(5, 18), 64, kConversion, {kVersion}},
         BadInput{"case type zero", input(0, 18), 64, kConversion, {kVersion}},
