@@ -666,11 +666,11 @@ TEST_F(Reader, RecordsLongerThanTheBuffer) {
 }
 
 TEST_F(Reader, CarriageReturnsInsideADelimitedTextSpanningFills) {
-  const std::size_t n = 2 * kBuffer + 3;
-  if (n + 2 > textio::kMaxValueLength)
-    GTEST_SKIP() << "a text of that length is refused";
-  reopen("'a" + std::string(n, '\r') + "b'\n77\n");
-  char text[2049];
+  // A run of CRs that is not at a line end, crossing at least one buffer end.
+  const std::size_t n = kBuffer < 500 ? 2 * kBuffer + 3 : 1000;
+  const std::size_t pad = kBuffer < 500 ? 0 : kBuffer - 500;
+  reopen(std::string(pad, ' ') + "'a" + std::string(n, '\r') + "b'\n77\n");
+  char text[1002];
   const ReadItem item = ReadItem::text(text, static_cast<int>(n + 2));
   textio::readValues(&item, 1);
   EXPECT_EQ(std::string(text, n + 2), "a" + std::string(n, '\r') + "b");
