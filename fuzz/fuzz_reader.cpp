@@ -42,7 +42,8 @@ void readUntilTheEnd() {
     }
     textio::readValues(items, count);
     for (int i = 0; i < 4; ++i) {
-      if (((shape >> (2 * ((i + request) % 4))) & 3) != 3) continue;
+      if (((shape >> (2 * ((i + request) % 4))) & 3) != 3)
+        continue;
       fuzz_support::check(texts[i][10] == 0, "a text item stays within its length", 0);
     }
   }
@@ -57,7 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  if (size == 0) return 0;
+  if (size == 0)
+    return 0;
   shape = data[0];
   fuzz_support::writeInput(data + 1, size - 1);
   const int status = fuzz_support::runUntilEnd(readUntilTheEnd);

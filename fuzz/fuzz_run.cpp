@@ -12,11 +12,14 @@
 
 namespace {
 
-void run() { analysis::runTensorAnalysis(); }
+void run() {
+  analysis::runTensorAnalysis();
+}
 
 std::size_t countRecords(const std::string& report) {
   std::size_t n = 0;
-  for (std::size_t at = report.find("\r\n"); at != std::string::npos; at = report.find("\r\n", at + 2))
+  for (std::size_t at = report.find("\r\n"); at != std::string::npos;
+       at = report.find("\r\n", at + 2))
     ++n;
   return n;
 }

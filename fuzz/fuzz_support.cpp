@@ -26,7 +26,8 @@ int endStatus;
 void prepareProcess() {
   textio::setFloatingPointMode();
   char folder[] = "/dev/shm/tensorstate-fuzz-XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
+    std::abort();
   int devNull = open("/dev/null", O_RDWR);
   dup2(devNull, 0);
   dup2(devNull, 1);
@@ -36,17 +37,20 @@ void prepareProcess() {
 void writeInput(const std::uint8_t* data, std::size_t size) {
   unlink("RESULTS.DAT");
   int fd = open("DATOS.DAT", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size)) std::abort();
+  if (fd < 0 || write(fd, data, size) != static_cast<ssize_t>(size))
+    std::abort();
   close(fd);
 }
 
 std::string readReport() {
   std::string report;
   int fd = open("RESULTS.DAT", O_RDONLY);
-  if (fd < 0) return report;
+  if (fd < 0)
+    return report;
   char buffer[4096];
   ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0) report.append(buffer, n);
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    report.append(buffer, n);
   close(fd);
   return report;
 }
@@ -60,7 +64,8 @@ int runUntilEnd(void (*body)()) {
 }
 
 void check(bool ok, const char* what, int status) {
-  if (ok) return;
+  if (ok)
+    return;
   std::fprintf(stderr, "property broken: %s (exit status %d)\n", what, status);
   std::abort();
 }

@@ -100,6 +100,25 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
 
 }  // namespace
 
+#ifdef TEXTIO_FUZZ_SEAM
+namespace {
+RunEndHook runEndHook = nullptr;
+}  // namespace
+
+void setRunEndHook(RunEndHook hook) {
+  runEndHook = hook;
+}
+
+void endThroughHook(int status) {
+  closeUnits();
+  ending.clear();
+  if (runEndHook == nullptr)
+    _exit(status);
+  runEndHook(status);
+  _exit(status);  // a hook that returns still ends the run
+}
+#endif
+
 const RunFailure* findFailure(int number) {
   for (const RunFailure& f : kCatalogue)
     if (f.number == number)
@@ -108,6 +127,9 @@ const RunFailure* findFailure(int number) {
 }
 
 void reportFailure(int number, int unit) {
+#ifdef TEXTIO_FUZZ_SEAM
+  endThroughHook(number);
+#endif
   claimTheEnd();
   const RunFailure* failure = findFailure(number);
   if (failure == nullptr)
@@ -124,6 +146,9 @@ void reportFailure(int number, int unit) {
 }
 
 void reportConsoleEvent(const char* eventName, int exitStatus) {
+#ifdef TEXTIO_FUZZ_SEAM
+  endThroughHook(exitStatus);
+#endif
   claimTheEnd();
   const RunFailure* failure = findFailure(kConsoleEvent);
 

@@ -41,4 +41,15 @@ const RunFailure* findFailure(int number);
 // due to control-C event"), ending the process with `exitStatus`.
 [[noreturn]] void reportConsoleEvent(const char* eventName, int exitStatus);
 
+#ifdef TEXTIO_FUZZ_SEAM
+// Fuzz builds only: every end of the run (a failure or the normal end) closes
+// the units and calls the hook with the exit status instead of ending the
+// process, and no diagnostic is written. The hook must not return.
+using RunEndHook = void (*)(int status);
+void setRunEndHook(RunEndHook hook);
+
+// Ends the run through the hook; used by the failure and normal-end paths.
+[[noreturn]] void endThroughHook(int status);
+#endif
+
 }  // namespace textio

@@ -235,6 +235,9 @@ void closeUnits() {
 }
 
 void finishRun() {
+#ifdef TEXTIO_FUZZ_SEAM
+  endThroughHook(0);
+#endif
   closeUnits();
   _exit(0);
 }
