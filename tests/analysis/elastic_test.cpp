@@ -12,27 +12,21 @@
 #include <random>
 
 #include "analysis/tensor_pass.h"
+#include "float_values.h"
 #include "textio/fp_mode.h"
 
 namespace {
+
+using test_values::bits;
+using test_values::byRows;
+using test_values::kInf;
+using test_values::kNaN;
+using test_values::runtime;
 
 using analysis::CaseType;
 using analysis::ElasticModuli;
 using analysis::PassStart;
 using analysis::Tensor3;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Values come through volatile so that nothing is folded at compile time.
-float runtime(float f) {
-  volatile float v = f;
-  return v;
-}
-
-std::uint32_t bits(float f) {
-  return std::bit_cast<std::uint32_t>(f);
-}
 
 // Same bits, or both NaN.
 ::testing::AssertionResult sameValue(float got, float expected) {
@@ -40,15 +34,6 @@ std::uint32_t bits(float f) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure() << got << " where " << expected << " was expected";
-}
-
-Tensor3 byRows(const float (&rows)[3][3]) {
-  Tensor3 t{};
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j)
-      t(i, j) = rows[i - 1][j - 1];
-  }
-  return t;
 }
 
 struct Conversion {

@@ -8,28 +8,21 @@
 #include <cstdio>
 #include <limits>
 
+#include "float_values.h"
 #include "numeric/jacobi.h"
 #include "textio/fp_mode.h"
 
 namespace {
 
+using test_values::bits;
+using test_values::kInf;
+using test_values::kNaN;
+using test_values::runtime;
+
 using analysis::PassStart;
 using analysis::PrincipalOrder;
 using analysis::Tensor3;
 using analysis::Vector3;
-
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Values come through volatile so that nothing is folded at compile time.
-float runtime(float f) {
-  volatile float v = f;
-  return v;
-}
-
-std::uint32_t bits(float f) {
-  return std::bit_cast<std::uint32_t>(f);
-}
 
 Vector3 vec(float x, float y, float z) {
   return Vector3{{x, y, z}};

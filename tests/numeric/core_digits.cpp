@@ -12,10 +12,13 @@
 
 #include "analysis/elastic.h"
 #include "analysis/tensor_pass.h"
+#include "float_values.h"
 #include "numeric/jacobi.h"
 #include "textio/fp_mode.h"
 
 namespace {
+
+using test_values::byRows;
 
 using analysis::Tensor3;
 using analysis::Vector3;
@@ -102,15 +105,6 @@ void analyse(Tensor3 t, const Vector3& first, const Vector3& second, float e, fl
     }
   }
   std::printf("\n");
-}
-
-Tensor3 byRows(const float (&rows)[3][3]) {
-  Tensor3 t{};
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j)
-      t(i, j) = rows[i - 1][j - 1];
-  }
-  return t;
 }
 
 float uniform(std::mt19937& engine) {

@@ -16,25 +16,19 @@
 #include <random>
 #include <string>
 
+#include "float_values.h"
 #include "textio/fp_mode.h"
 
 namespace {
+
+using test_values::bits;
+using test_values::runtime;
 
 using numeric::jacobi;
 using numeric::Tensor3;
 using numeric::Vector3;
 
 constexpr char kPauseText[] = "too many iterations in jacobi";
-
-// Values come through volatile so that nothing is folded at compile time.
-float runtime(float f) {
-  volatile float v = f;
-  return v;
-}
-
-std::uint32_t bits(float f) {
-  return std::bit_cast<std::uint32_t>(f);
-}
 
 float fromBits(std::uint32_t u) {
   return std::bit_cast<float>(u);
