@@ -106,7 +106,8 @@ void placeNumber(NumberText& number, int n, const RealParts& parts, int w, char*
       fill(out, w, '*');
       return;
     }
-    text[0] = '-';  // a blank at start[0] when there is no sign, else the sign
+    // The sign moves onto the dropped "0"; without a sign text[0] is left out.
+    text[0] = '-';
     ++start;
     --n;
   }
