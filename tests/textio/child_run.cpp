@@ -29,10 +29,10 @@ double now() {
 
 // In the child: the signal state a program gets from an interactive shell,
 // whatever the test runner itself was started with.
-void resetSignals(const ChildSpec& spec) {
+void resetSignals(const ChildPlan& plan) {
   for (int s : {SIGINT, SIGQUIT, SIGHUP, SIGPIPE, SIGTERM, SIGCHLD})
     signal(s, SIG_DFL);
-  for (int s : spec.ignored)
+  for (int s : plan.ignored)
     signal(s, SIG_IGN);
   sigset_t none;
   sigemptyset(&none);
@@ -40,7 +40,7 @@ void resetSignals(const ChildSpec& spec) {
 }
 
 ChildOutcome run(const std::string& folder, const std::function<void()>& body,
-                 const ChildSpec& spec) {
+                 const ChildPlan& plan) {
   ChildOutcome outcome;
   int inPipe[2], outPipe[2], errPair[2];
   if (pipe2(inPipe, O_CLOEXEC) != 0 || pipe2(outPipe, O_CLOEXEC) != 0 ||
@@ -55,13 +55,13 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
 
   const pid_t pid = fork();
   if (pid == 0) {
-    if (spec.inputMode == Input::Closed)
+    if (plan.inputMode == Input::Closed)
       close(0);
     else
       dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPair[1], 2);
-    resetSignals(spec);
+    resetSignals(plan);
     if (chdir(folder.c_str()) != 0)
       _exit(126);
     body();
@@ -80,7 +80,7 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
 
   int inFd = inPipe[1];
   std::size_t inputDone = 0;
-  if (spec.inputMode == Input::Closed) {
+  if (plan.inputMode == Input::Closed) {
     close(inFd);
     inFd = -1;
   } else {
@@ -90,10 +90,10 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
 
   int outFd = outPipe[0], errFd = errPair[0];
   bool signalled = false;
-  const double deadline = now() + spec.timeoutSeconds;
+  const double deadline = now() + plan.timeoutSeconds;
   std::vector<char> buffer(1 << 20);
   while (outFd >= 0 || errFd >= 0) {
-    if (inFd >= 0 && inputDone == spec.input.size() && spec.inputMode == Input::Text) {
+    if (inFd >= 0 && inputDone == plan.input.size() && plan.inputMode == Input::Text) {
       close(inFd);
       inFd = -1;
     }
@@ -103,7 +103,7 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
       fds[count++] = {outFd, POLLIN, 0};
     if (errFd >= 0)
       fds[count++] = {errFd, POLLIN, 0};
-    const bool writing = inFd >= 0 && inputDone < spec.input.size();
+    const bool writing = inFd >= 0 && inputDone < plan.input.size();
     if (writing)
       fds[count++] = {inFd, POLLOUT, 0};
     const double left = deadline - now();
@@ -120,11 +120,11 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
         continue;
       if (fds[i].fd == inFd) {
         const ssize_t n =
-            ::write(inFd, spec.input.data() + inputDone, spec.input.size() - inputDone);
+            ::write(inFd, plan.input.data() + inputDone, plan.input.size() - inputDone);
         if (n > 0)
           inputDone += static_cast<std::size_t>(n);
         if (n < 0 && errno != EAGAIN)
-          inputDone = spec.input.size();
+          inputDone = plan.input.size();
       } else if (fds[i].fd == outFd) {
         const ssize_t n = ::read(outFd, buffer.data(), buffer.size());
         if (n <= 0) {
@@ -144,9 +144,9 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
         }
       }
     }
-    if (!signalled && !spec.trigger.empty() &&
-        outcome.out.find(spec.trigger) != std::string::npos) {
-      for (int s : spec.signals)
+    if (!signalled && !plan.trigger.empty() &&
+        outcome.out.find(plan.trigger) != std::string::npos) {
+      for (int s : plan.signals)
         kill(pid, s);
       signalled = true;
     }
@@ -170,12 +170,12 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
 }  // namespace
 
 ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
-                      const ChildSpec& spec) {
-  return run(folder, body, spec);
+                      const ChildPlan& plan) {
+  return run(folder, body, plan);
 }
 
 ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
-                        const ChildSpec& spec) {
+                        const ChildPlan& plan) {
   return run(
       folder,
       [&argv] {
@@ -186,7 +186,7 @@ ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string&
         execvp(args[0], args.data());
         _exit(127);
       },
-      spec);
+      plan);
 }
 
 TempFolder::TempFolder() {

@@ -17,7 +17,7 @@ enum class Input {
   Closed,    // the child has no standard input at all
 };
 
-struct ChildSpec {
+struct ChildPlan {
   Input inputMode = Input::Text;
   std::string input;
   // When standard output first holds `trigger`, the child gets `signals`,
@@ -41,11 +41,11 @@ struct ChildOutcome {
 // Runs `body` in a forked child whose current folder is `folder`. A body that
 // returns ends the child with status 0.
 ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
-                      const ChildSpec& spec = {});
+                      const ChildPlan& plan = {});
 
 // Runs the program `argv[0]` in `folder`.
 ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
-                        const ChildSpec& spec = {});
+                        const ChildPlan& plan = {});
 
 // A fresh folder under the temporary directory, removed afterwards; files
 // made immutable in it are made mutable again first.

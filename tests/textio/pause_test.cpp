@@ -10,7 +10,7 @@
 namespace {
 
 using textio_test::ChildOutcome;
-using textio_test::ChildSpec;
+using textio_test::ChildPlan;
 using textio_test::Input;
 using textio_test::runProgram;
 using textio_test::splitLines;
@@ -49,10 +49,10 @@ TEST(Pause, ReplyIsOneWholeLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     TempFolder folder;
-    ChildSpec spec;
-    spec.inputMode = c.mode;
-    spec.input = c.input;
-    const ChildOutcome run = runProgram({kProbe}, folder.path(), spec);
+    ChildPlan plan;
+    plan.inputMode = c.mode;
+    plan.input = c.input;
+    const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, c.out);
@@ -74,11 +74,11 @@ TEST(ConsoleEvents, EventAtThePauseEndsTheRunWithItsDiagnostic) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder folder;
-    ChildSpec spec;
-    spec.inputMode = Input::KeptOpen;
-    spec.trigger = kMessage;
-    spec.signals = {c.signal};
-    const ChildOutcome run = runProgram({kProbe}, folder.path(), spec);
+    ChildPlan plan;
+    plan.inputMode = Input::KeptOpen;
+    plan.trigger = kMessage;
+    plan.signals = {c.signal};
+    const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.termSignal, 0);
     EXPECT_EQ(run.exitStatus, c.status);
@@ -97,12 +97,12 @@ TEST(ConsoleEvents, SignalIgnoredWhenTheRunBeganStaysIgnored) {
   // As under nohup. Both signals are pending at once and the lower-numbered
   // SIGHUP would be taken first, were it watched.
   TempFolder folder;
-  ChildSpec spec;
-  spec.inputMode = Input::KeptOpen;
-  spec.ignored = {SIGHUP};
-  spec.trigger = kMessage;
-  spec.signals = {SIGHUP, SIGINT};
-  const ChildOutcome run = runProgram({kProbe}, folder.path(), spec);
+  ChildPlan plan;
+  plan.inputMode = Input::KeptOpen;
+  plan.ignored = {SIGHUP};
+  plan.trigger = kMessage;
+  plan.signals = {SIGHUP, SIGINT};
+  const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
   EXPECT_EQ(run.exitStatus, 200);
   EXPECT_EQ(splitLines(run.err).at(0),
             "textio: error (200): program aborting due to control-C event");
