@@ -12,42 +12,6 @@
 extern char** environ;
 
 namespace testing_support {
-namespace {
-
-std::string readAll(int fd) {
-  std::string text;
-  char buffer[4096];
-  ssize_t n;
-  while ((n = read(fd, buffer, sizeof buffer)) > 0)
-    text.append(buffer, static_cast<size_t>(n));
-  return text;
-}
-
-}  // namespace
-
-std::string readFile(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY);
-  if (fd < 0)
-    return {};
-  std::string text = readAll(fd);
-  close(fd);
-  return text;
-}
-
-std::vector<std::string> splitRecords(const std::string& report) {
-  std::vector<std::string> records;
-  size_t start = 0;
-  for (;;) {
-    size_t end = report.find("\r\n", start);
-    if (end == std::string::npos)
-      break;
-    records.push_back(report.substr(start, end - start));
-    start = end + 2;
-  }
-  if (start < report.size())
-    records.push_back(report.substr(start));
-  return records;
-}
 
 RunOutcome runProgram(const std::string* datos, const std::string& input) {
   namespace fs = std::filesystem;

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
 namespace testing_support {
 
 // What a whole run of the program left behind.
@@ -18,11 +20,7 @@ struct RunOutcome {
 // DATOS.DAT (none when `datos` is null), with `input` on standard input.
 RunOutcome runProgram(const std::string* datos, const std::string& input = "");
 
-// Reads a whole file; empty when it cannot be read.
-std::string readFile(const std::string& path);
-
-// The records of a report, without their CR LF; a trailing piece without CR LF
-// is returned as a last record.
-std::vector<std::string> splitRecords(const std::string& report);
+using textio_test::readFile;
+using textio_test::splitRecords;
 
 }  // namespace testing_support
