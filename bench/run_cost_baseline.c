@@ -10,9 +10,11 @@
 int main(void) {
   int input = open("DATOS.DAT", O_RDWR);
   int report = open("RESULTS.DAT", O_RDWR | O_CREAT, 0666);
-  if (input < 0 || report < 0) return 1;
+  if (input < 0 || report < 0)
+    return 1;
   for (unsigned i = 0; i < sizeof records / sizeof records[0]; ++i)
-    if (write(report, records[i], strlen(records[i])) < 0) return 2;
+    if (write(report, records[i], strlen(records[i])) < 0)
+      return 2;
   close(input);
   close(report);
   return 0;
