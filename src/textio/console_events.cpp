@@ -1,6 +1,5 @@
 #include "textio/console_events.h"
 
-#include <pthread.h>
 #include <signal.h>
 
 #include "textio/failure.h"
@@ -21,18 +20,18 @@ constexpr ConsoleEvent kEvents[] = {
     {SIGHUP, "window-CLOSE", 2},
 };
 
-sigset_t watched;
 bool started = false;
 
-void* waitForEvents(void*) {
-  for (;;) {
-    int signal = 0;
-    if (sigwait(&watched, &signal) != 0)
-      continue;
-    for (const ConsoleEvent& event : kEvents)
-      if (event.signal == signal)
-        reportConsoleEvent(event.name, event.exitStatus);
-  }
+// Runs on the main line wherever it was stopped, with the three signals
+// blocked. Everything it reaches is safe there: the diagnostic is composed
+// on this stack and written with write(2), and the stack trace allocates
+// nothing. A run already on its way out of a failure is left to finish.
+void onConsoleEvent(int signal) {
+  if (runIsEnding())
+    return;
+  for (const ConsoleEvent& event : kEvents)
+    if (event.signal == signal)
+      reportConsoleEvent(event.name, event.exitStatus);
 }
 
 }  // namespace
@@ -41,28 +40,18 @@ void startConsoleEvents() {
   if (started)
     return;
   started = true;
-  sigemptyset(&watched);
-  int count = 0;
+  struct sigaction action = {};
+  action.sa_handler = onConsoleEvent;
+  sigemptyset(&action.sa_mask);
+  for (const ConsoleEvent& event : kEvents)
+    sigaddset(&action.sa_mask, event.signal);
   for (const ConsoleEvent& event : kEvents) {
     // A signal ignored when the run began (nohup, a background job) stays so.
     struct sigaction current;
     if (sigaction(event.signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
       continue;
-    sigaddset(&watched, event.signal);
-    ++count;
+    sigaction(event.signal, &action, nullptr);
   }
-  if (count == 0 || pthread_sigmask(SIG_BLOCK, &watched, nullptr) != 0)
-    return;
-
-  pthread_attr_t attributes;
-  pthread_attr_init(&attributes);
-  pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  pthread_t thread;
-  if (pthread_create(&thread, &attributes, waitForEvents, nullptr) != 0) {
-    // No thread to report them: the signals keep their default effect.
-    pthread_sigmask(SIG_UNBLOCK, &watched, nullptr);
-  }
-  pthread_attr_destroy(&attributes);
 }
 
 }  // namespace textio

@@ -41,9 +41,10 @@ constexpr std::size_t kDiagnosticCapacity = 64 * 1024;
 
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
-// Only the first failure of a run is reported. A second thread that arrives
-// meanwhile (a console event during a failure, or the reverse) waits here
-// for the first to end the process.
+// Only the first failure of a run is reported. A second thread that fails
+// meanwhile waits here for the first to end the process. (A console event
+// that stops a failure on its way out does not come here: its handler sees
+// runIsEnding() and lets the failure finish.)
 void claimTheEnd() {
   if (ending.test_and_set()) {
     for (;;)
@@ -118,6 +119,10 @@ void endThroughHook(int status) {
   _exit(status);  // a hook that returns still ends the run
 }
 #endif
+
+bool runIsEnding() {
+  return ending.test();
+}
 
 const RunFailure* findFailure(int number) {
   for (const RunFailure& f : kCatalogue)

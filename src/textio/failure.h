@@ -37,6 +37,9 @@ const RunFailure* findFailure(int number);
 // the console-event thread while the main line is anywhere.
 [[noreturn]] void reportFailure(int number, int unit);
 
+// True once a failure or a console event has begun to end the run.
+bool runIsEnding();
+
 // Failure 200 for a console event ("textio: error (200): program aborting
 // due to control-C event"), ending the process with `exitStatus`.
 [[noreturn]] void reportConsoleEvent(const char* eventName, int exitStatus);

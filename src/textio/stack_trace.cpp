@@ -1,6 +1,5 @@
 #include "textio/stack_trace.h"
 
-#include <cxxabi.h>
 #include <link.h>
 #include <unistd.h>
 #include <unwind.h>
@@ -169,24 +168,56 @@ void unqualifiedName(const char* demangled, char* out, std::size_t capacity) {
   out[length] = '\0';
 }
 
+// The last name of a mangled symbol ("_ZN8analysis12_GLOBAL__N_17runPassERNS_8RunStateE"
+// gives "runPass"), read without allocating, so that it is safe wherever the
+// run is stopped. False for a form it does not know.
+bool lastMangledName(const char* symbol, char* out, std::size_t capacity) {
+  const char* p = symbol + 2;  // after "_Z"
+  if (*p == 'L')
+    ++p;  // internal linkage
+  const bool nested = *p == 'N';
+  if (nested) {
+    ++p;
+    while (*p == 'r' || *p == 'V' || *p == 'K' || *p == 'R' || *p == 'O')
+      ++p;  // qualifiers of a member function
+  }
+  const char* last = nullptr;
+  std::size_t lastLength = 0;
+  for (;;) {
+    if (p[0] == 'S' && p[1] == 't') {
+      p += 2;  // std::
+      continue;
+    }
+    if (*p < '0' || *p > '9')
+      break;
+    std::size_t length = 0;
+    while (*p >= '0' && *p <= '9')
+      length = length * 10 + static_cast<std::size_t>(*p++ - '0');
+    if (length == 0 || std::strlen(p) < length)
+      return false;
+    last = p;
+    lastLength = length;
+    p += length;
+    if (!nested)
+      break;
+  }
+  if (last == nullptr)
+    return false;
+  if (lastLength >= capacity)
+    lastLength = capacity - 1;
+  std::memcpy(out, last, lastLength);
+  out[lastLength] = '\0';
+  return true;
+}
+
 // The routine column for a symbol or debug-information name.
 void routineName(const char* symbol, char* out, std::size_t capacity) {
   if (symbol == nullptr || symbol[0] == '\0') {
     unqualifiedName(kUnknown, out, capacity);
     return;
   }
-  if (symbol[0] == '_' && symbol[1] == 'Z') {
-    // Allocates; on the way out of the run, from whichever thread, that is
-    // harmless: the main line is never stopped inside malloc.
-    int status = -1;
-    char* demangled = abi::__cxa_demangle(symbol, nullptr, nullptr, &status);
-    if (status == 0 && demangled != nullptr) {
-      unqualifiedName(demangled, out, capacity);
-      std::free(demangled);
-      return;
-    }
-    std::free(demangled);
-  }
+  if (symbol[0] == '_' && symbol[1] == 'Z' && lastMangledName(symbol, out, capacity))
+    return;
   unqualifiedName(symbol, out, capacity);
 }
 
