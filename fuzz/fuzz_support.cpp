@@ -15,6 +15,13 @@ namespace {
 
 std::jmp_buf runEnded;
 int endStatus;
+char folder[] = "/dev/shm/tensorstate-fuzz-XXXXXX";
+
+void removeFolder() {
+  unlink("DATOS.DAT");
+  unlink("RESULTS.DAT");
+  rmdir(folder);
+}
 
 [[noreturn]] void onRunEnd(int status) {
   endStatus = status;
@@ -25,9 +32,9 @@ int endStatus;
 
 void prepareProcess() {
   textio::setFloatingPointMode();
-  char folder[] = "/dev/shm/tensorstate-fuzz-XXXXXX";
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
     std::abort();
+  std::atexit(removeFolder);
   int devNull = open("/dev/null", O_RDWR);
   dup2(devNull, 0);
   dup2(devNull, 1);
