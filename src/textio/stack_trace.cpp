@@ -168,9 +168,54 @@ void unqualifiedName(const char* demangled, char* out, std::size_t capacity) {
   out[length] = '\0';
 }
 
+// Skips a source name: its length in digits, then that many characters.
+const char* skipSourceName(const char* p) {
+  std::size_t length = 0;
+  while (*p >= '0' && *p <= '9')
+    length = length * 10 + static_cast<std::size_t>(*p++ - '0');
+  return std::strlen(p) < length ? nullptr : p + length;
+}
+
+// Skips template arguments "I...E", nested ones included; nullptr when they
+// do not end.
+const char* skipTemplateArguments(const char* p) {
+  int depth = 0;
+  while (*p != '\0') {
+    const char c = *p;
+    if (c >= '0' && c <= '9') {
+      p = skipSourceName(p);
+      if (p == nullptr)
+        return nullptr;
+      continue;
+    }
+    if (c == 'L' || c == 'S' || c == 'T') {
+      // A literal "L<type><value>E", a substitution "S<seq>_", a template
+      // parameter "T<seq>_": none holds a name to read.
+      const char end = c == 'L' ? 'E' : '_';
+      if (c == 'S' && p[1] != '\0' && p[1] >= 'a' && p[1] <= 'z') {
+        p += 2;  // St, Sa, Ss ...
+        continue;
+      }
+      while (*p != '\0' && *p != end)
+        ++p;
+      if (*p == '\0')
+        return nullptr;
+      ++p;
+      continue;
+    }
+    if (c == 'I' || c == 'N' || c == 'X')
+      ++depth;
+    if (c == 'E' && --depth == 0)
+      return p + 1;
+    ++p;
+  }
+  return nullptr;
+}
+
 // The last name of a mangled symbol ("_ZN8analysis12_GLOBAL__N_17runPassERNS_8RunStateE"
-// gives "runPass"), read without allocating, so that it is safe wherever the
-// run is stopped. False for a form it does not know.
+// gives "runPass", a member of a class template its own name), read without
+// allocating, so that it is safe wherever the run is stopped. False for a
+// form it does not know.
 bool lastMangledName(const char* symbol, char* out, std::size_t capacity) {
   const char* p = symbol + 2;  // after "_Z"
   if (*p == 'L')
@@ -188,16 +233,22 @@ bool lastMangledName(const char* symbol, char* out, std::size_t capacity) {
       p += 2;  // std::
       continue;
     }
+    if (nested && *p == 'I') {
+      p = skipTemplateArguments(p);
+      if (p == nullptr)
+        return false;
+      continue;
+    }
     if (*p < '0' || *p > '9')
       break;
-    std::size_t length = 0;
-    while (*p >= '0' && *p <= '9')
-      length = length * 10 + static_cast<std::size_t>(*p++ - '0');
-    if (length == 0 || std::strlen(p) < length)
+    const char* name = p;
+    while (*name >= '0' && *name <= '9')
+      ++name;
+    p = skipSourceName(p);
+    if (p == nullptr || p == name)
       return false;
-    last = p;
-    lastLength = length;
-    p += length;
+    last = name;
+    lastLength = static_cast<std::size_t>(p - name);
     if (!nested)
       break;
   }
