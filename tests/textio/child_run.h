@@ -11,6 +11,10 @@
 
 namespace textio_test {
 
+// The first line of every stack trace, blanks included.
+inline constexpr char kHeader[] =
+    "Image              PC                Routine            Line        Source             ";
+
 enum class Input {
   Text,      // `input` is written to standard input, which is then closed
   KeptOpen,  // `input` is written and standard input stays open: reads wait

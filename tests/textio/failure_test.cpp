@@ -18,8 +18,7 @@ using textio_test::runChild;
 using textio_test::splitLines;
 using textio_test::TempFolder;
 
-const char kHeader[] =
-    "Image              PC                Routine            Line        Source             ";
+using textio_test::kHeader;
 
 ChildOutcome failWith(const TempFolder& folder, int number) {
   return runChild(folder.path(), [number] {

@@ -18,8 +18,7 @@ using textio_test::TempFolder;
 
 const std::string kProbe = PAUSE_PROBE_EXE;
 const std::string kMessage = "too many iterations in jacobi\n";
-const char kHeader[] =
-    "Image              PC                Routine            Line        Source             ";
+using textio_test::kHeader;
 
 TEST(Pause, ReplyIsOneWholeLine) {
   const std::string longLine(5000, 'w');

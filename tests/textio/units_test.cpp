@@ -64,8 +64,7 @@ using textio_test::runChild;
 using textio_test::splitLines;
 using textio_test::TempFolder;
 
-const char kHeader[] =
-    "Image              PC                Routine            Line        Source             ";
+using textio_test::kHeader;
 
 void resetCounts() {
   writeCalls = 0;
