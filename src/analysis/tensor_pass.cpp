@@ -37,7 +37,10 @@ DirectionParts directionParts(const Vector3& s, const Vector3& n) {
   const float q = (s(1) * s(1) + s(2) * s(2)) + s(3) * s(3);
   parts.magnitude = std::sqrt(q);
   parts.normal = (s(1) * n(1) + s(2) * n(2)) + s(3) * n(3);
-  parts.shear = std::sqrt(q - parts.normal * parts.normal);
+  // Never negative in exact arithmetic: when rounding makes it so (a direction
+  // along a principal axis, a hydrostatic state) the shear is zero, not NaN.
+  const float difference = q - parts.normal * parts.normal;
+  parts.shear = difference < 0.0f ? 0.0f : std::sqrt(difference);
   parts.gamma = parts.shear + parts.shear;
   return parts;
 }

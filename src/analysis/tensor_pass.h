@@ -17,7 +17,7 @@ void matrixProduct(const Tensor3& t, const Vector3& x, Vector3& y);
 struct DirectionParts {
   float magnitude;  // |s|
   float normal;     // s . n
-  float shear;      // sqrt(|s|^2 - (s . n)^2), NaN when rounding makes it negative
+  float shear;      // sqrt(|s|^2 - (s . n)^2), 0 when rounding makes it negative
   float gamma;      // shear + shear, the engineering (angular) strain
 };
 DirectionParts directionParts(const Vector3& s, const Vector3& n);

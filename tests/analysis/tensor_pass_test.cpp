@@ -124,7 +124,7 @@ TEST_F(TensorPassTest, DirectionParts) {
   }
   {
     // For the identity every direction is principal; for this one rounding
-    // makes q - sn*sn negative.
+    // makes q - sn*sn negative, and the shear is zero rather than NaN.
     SCOPED_TRACE("rounding below zero under the square root");
     const Tensor3 identity = byRows({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}});
     Vector3 n;
@@ -134,8 +134,9 @@ TEST_F(TensorPassTest, DirectionParts) {
     const analysis::DirectionParts parts = analysis::directionParts(s, n);
     EXPECT_NEAR(parts.magnitude, 1.0, 1e-6);
     EXPECT_NEAR(parts.normal, 1.0, 1e-6);
-    EXPECT_TRUE(std::isnan(parts.shear));
-    EXPECT_TRUE(std::isnan(parts.gamma));
+    EXPECT_LT(parts.magnitude * parts.magnitude - parts.normal * parts.normal, 0.0f);
+    EXPECT_EQ(bits(parts.shear), 0u);
+    EXPECT_EQ(bits(parts.gamma), 0u);
   }
 }
 
