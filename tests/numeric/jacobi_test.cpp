@@ -341,6 +341,60 @@ TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
   EXPECT_EQ(std::memcmp(&run.results[0], &run.results[2], sizeof(Solved)), 0);
 }
 
+// Solved to the last bit. Close diagonal values keep the elements alive into
+// sweeps 4 to 6, where the threshold has stopped and the negligible-element
+// rule has started, so the first matrix's bits change if either rule moves by
+// one sweep; both change if tau = s / (1 + c) is formed as (1 - c) / s,
+// t / (1 + c) * c, s * (1 / (1 + c)) or t / (1 / c + 1).
+TEST_F(JacobiTest, ResultsToTheLastBit) {
+  const struct {
+    const char* name;
+    float a11, a22, a33, a12, a13, a23;
+    std::uint32_t d[3];
+    std::uint32_t v[3][3];
+  } cases[] = {
+      {"close diagonal values, small elements",
+       95.96f,
+       96.02f,
+       95.99f,
+       0.08f,
+       0.09f,
+       0.07f,
+       {0x42BFC2E3u, 0x42C04D5Fu, 0x42BFE061u},
+       {{0x3F508D4Au, 0x3F07E630u, 0x3E6F1D9Bu},
+        {0xBE459252u, 0x3F20B723u, 0xBF410BE1u},
+        {0xBF0C023Bu, 0x3F11BB8Au, 0x3F1D25F5u}}},
+      {"spread diagonal values, large elements",
+       -2.55f,
+       7.72f,
+       -9.88f,
+       7.18f,
+       0.18f,
+       3.06f,
+       {0xC0BCAD81u, 0x413C6D1Fu, 0xC1297288u},
+       {{0x3F6028FDu, 0x3EE4261Du, 0x3E3ECC93u},
+        {0xBECD7CA2u, 0x3F62CAAFu, 0xBE6E2B69u},
+        {0xBE89945Du, 0x3E03F8C3u, 0x3F745E0Eu}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tensor3 input = withUpper(runtime(c.a11), runtime(c.a22), runtime(c.a33), runtime(c.a12),
+                                    runtime(c.a13), runtime(c.a23));
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, 0);
+    const Solved& r = run.results[0];
+    for (int k = 1; k <= 3; ++k)
+      EXPECT_EQ(bits(r.d(k)), c.d[k - 1]) << "d(" << k << ")";
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j)
+        EXPECT_EQ(bits(r.v(i, j)), c.v[i - 1][j - 1]) << "V(" << i << "," << j << ")";
+    }
+    EXPECT_EQ(bits(r.a(1, 2)) | bits(r.a(1, 3)) | bits(r.a(2, 3)), 0u);
+    expectOnlyUpperChanged(input, r.a);
+  }
+}
+
 // Properties over seeded random symmetric matrices. They catch a wrong
 // formula, not a wrong last digit.
 class JacobiPropertyTest : public JacobiTest {
