@@ -86,17 +86,34 @@ TEST_F(ElasticTest, ModuliAndLameConstant) {
   }
 }
 
-// Inexact constants: each formula in its written order.
+// Inexact constants: each formula in its written order. For these the other
+// forms of 1/(2G) and of lambda give other bits.
 TEST_F(ElasticTest, ModuliKeepTheirOrderOfOperations) {
-  const float e = runtime(210000.0f);
-  const float nu = runtime(0.3f);
-  const ElasticModuli m = analysis::elasticModuli(e, nu);
-  const float g = e / ((nu + 1.0f) * 2.0f);
-  EXPECT_EQ(bits(m.shearModulus), bits(g));
-  EXPECT_EQ(bits(m.twoG), bits(g + g));
-  EXPECT_EQ(bits(m.halfInverseG), bits(0.5f / g));
-  EXPECT_EQ(bits(analysis::lameConstant(e, nu)),
-            bits((e * nu) / ((1.0f + nu) * ((1.0f - nu) - nu))));
+  const struct {
+    float e, nu;
+    std::uint32_t g, twoG, halfInverseG, lambda;
+  } cases[] = {
+      {210000.0f, 0.3f, 0x479DC09Eu, 0x481DC09Eu, 0x36CFB7C8u, 0x47ECA0F0u},
+      {222795.0f, 0.48f, 0x4793024Au, 0x4813024Au, 0x36DEE5E4u, 0x49DC8371u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "E " << c.e << " nu " << c.nu);
+    const float e = runtime(c.e);
+    const float nu = runtime(c.nu);
+    ASSERT_NE(bits((nu + 1.0f) / e), c.halfInverseG);
+    ASSERT_NE(bits((e * nu / (1.0f + nu)) / ((1.0f - nu) - nu)), c.lambda);
+    ASSERT_NE(bits(e * (nu / ((1.0f + nu) * ((1.0f - nu) - nu)))), c.lambda);
+    const ElasticModuli m = analysis::elasticModuli(e, nu);
+    EXPECT_EQ(bits(m.shearModulus), c.g);
+    EXPECT_EQ(bits(m.twoG), c.twoG);
+    EXPECT_EQ(bits(m.halfInverseG), c.halfInverseG);
+    EXPECT_EQ(bits(analysis::lameConstant(e, nu)), c.lambda);
+  }
+  // The last two forms differ here only in the second case.
+  const float e = runtime(222795.0f);
+  const float nu = runtime(0.48f);
+  ASSERT_NE(bits(e * (0.5f / (nu + 1.0f))), 0x4793024Au);
+  ASSERT_NE(bits((e * nu) / ((1.0f + nu) * (1.0f - 2.0f * nu))), 0x49DC8371u);
 }
 
 TEST_F(ElasticTest, CaseTypeAfterConversion) {
@@ -139,6 +156,21 @@ TEST_F(ElasticTest, StrainFromStress) {
         }
       }
     }
+  }
+  {
+    // One reciprocal multiplied in: dividing each entry by E gives other bits.
+    SCOPED_TRACE("normal entries times 1/E");
+    const float t11 = runtime(-63.0f), t22 = runtime(78.1f), t33 = runtime(27.0f);
+    const float e = runtime(51440.0f);
+    const float nu = runtime(0.49f);
+    const std::uint32_t expected[3] = {0xBB11DFFBu, 0x3AF3F36Cu, 0x39C7C71Du};
+    ASSERT_NE(bits((t11 - nu * (t22 + t33)) / e), expected[0]);
+    ASSERT_NE(bits((t22 - nu * (t11 + t33)) / e), expected[1]);
+    ASSERT_NE(bits((t33 - nu * (t11 + t22)) / e), expected[2]);
+    const Conversion r =
+        convert(3, byRows({{t11, 0.0f, 0.0f}, {0.0f, t22, 0.0f}, {0.0f, 0.0f, t33}}), e, nu);
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(bits(r.c(i, i)), expected[i - 1]) << "C(" << i << "," << i << ")";
   }
   {
     // The entries below the diagonal are not used, and the result is symmetric.

@@ -64,6 +64,27 @@ TEST_F(TensorPassTest, UnitVectorDividesEachComponentByTheLength) {
   EXPECT_EQ(bits(unit(2)), bits(y));
 }
 
+// For this vector each other grouping of the length, and a multiplication by
+// its reciprocal, gives other bits in every component.
+TEST_F(TensorPassTest, UnitVectorKeepsItsOrderOfOperations) {
+  const float x = runtime(5.42f), y = runtime(-2.85f), z = runtime(-3.65f);
+  const std::uint32_t expected[3] = {0x3F42A1FCu, 0xBECCB004u, 0xBF031266u};
+  const float otherLengths[] = {
+      std::sqrt(x * x + (y * y + z * z)),
+      std::sqrt((x * x + z * z) + y * y),
+  };
+  const float components[3] = {x, y, z};
+  for (int i = 0; i < 3; ++i) {
+    for (const float length : otherLengths)
+      ASSERT_NE(bits(components[i] / length), expected[i]);
+    ASSERT_NE(bits(components[i] * (1.0f / std::sqrt((x * x + y * y) + z * z))), expected[i]);
+  }
+  Vector3 unit;
+  analysis::unitVector(vec(x, y, z), unit);
+  for (int i = 1; i <= 3; ++i)
+    EXPECT_EQ(bits(unit(i)), expected[i - 1]) << "n(" << i << ")";
+}
+
 TEST_F(TensorPassTest, ZeroDirectionGivesNaNThroughout) {
   const Tensor3 t = byRows({{1.0f, 2.0f, 3.0f}, {2.0f, 4.0f, 5.0f}, {3.0f, 5.0f, 6.0f}});
   Vector3 n;
@@ -181,20 +202,21 @@ TEST_F(TensorPassTest, CharacteristicPolynomialOfAnIntegerTensorIsExact) {
 TEST_F(TensorPassTest, CharacteristicPolynomialKeepsItsOrderOfOperations) {
   const float t11 = runtime(-3.7f), t22 = runtime(3.8f), t33 = runtime(5.2f);
   const float t12 = runtime(1.5f), t13 = runtime(5.3f), t23 = runtime(8.2f);
-  const float i1 = (t11 + t22) + t33;
-  const float c2 = -(t11 * (t22 + t33) + (((-(t12 * t12) - t13 * t13) - t23 * t23) + t22 * t33));
-  const float c3 = ((t12 * t23 - t22 * t13) * t13 + (t22 * t33 - t23 * t23) * t11) -
-                   (t33 * t12 - t13 * t23) * t12;
-  ASSERT_NE(i1, t11 + (t22 + t33));
-  ASSERT_NE(c2, -(t11 * (t22 + t33) + (((t22 * t33 - t12 * t12) - t13 * t13) - t23 * t23)));
-  ASSERT_NE(c2, -((((t11 * t22 + t22 * t33) + t11 * t33) - t12 * t12) - t13 * t13 - t23 * t23));
-  ASSERT_NE(c3, (t11 * (t22 * t33 - t23 * t23) - t12 * (t12 * t33 - t23 * t13)) +
-                    t13 * (t12 * t23 - t22 * t13));
+  const std::uint32_t i1 = 0x40A99999u;  // 5.2999997
+  const std::uint32_t c2 = 0x42DE3D72u;  // 111.12001
+  const std::uint32_t c3 = 0x433B9D2Eu;  // 187.61398
+  ASSERT_NE(bits(t11 + (t22 + t33)), i1);
+  ASSERT_NE(bits(-(t11 * (t22 + t33) + (((t22 * t33 - t12 * t12) - t13 * t13) - t23 * t23))), c2);
+  ASSERT_NE(bits(-((((t11 * t22 + t22 * t33) + t11 * t33) - t12 * t12) - t13 * t13 - t23 * t23)),
+            c2);
+  ASSERT_NE(bits((t11 * (t22 * t33 - t23 * t23) - t12 * (t12 * t33 - t23 * t13)) +
+                 t13 * (t12 * t23 - t22 * t13)),
+            c3);
   const analysis::Polynomial poly = analysis::characteristicPolynomial(
       analysis::takePassStart(byRows({{t11, t12, t13}, {t12, t22, t23}, {t13, t23, t33}})));
-  EXPECT_EQ(bits(poly.firstInvariant), bits(i1));
-  EXPECT_EQ(bits(poly.c2), bits(c2));
-  EXPECT_EQ(bits(poly.c3), bits(c3));
+  EXPECT_EQ(bits(poly.firstInvariant), i1);
+  EXPECT_EQ(bits(poly.c2), c2);
+  EXPECT_EQ(bits(poly.c3), c3);
 }
 
 TEST_F(TensorPassTest, OrderingTable) {
