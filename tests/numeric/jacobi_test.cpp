@@ -306,6 +306,43 @@ TEST_F(JacobiTest, InfiniteEntriesConvergeWithoutPause) {
   }
 }
 
+// Finite entries whose sum overflows: the threshold of sweeps 1 to 3 is
+// infinite, so sweep 4 makes the first rotations. Finite matrices converge by
+// sweep 7 at the latest; past that, only a NaN keeps the solver going, and
+// then it runs all 50 sweeps.
+TEST_F(JacobiTest, EntriesNearTheLargestFloat) {
+  const struct {
+    const char* name;
+    float a11, a22, a33, a12, a13, a23;
+    int pauses;
+    bool nanLeft;  // a NaN left above the diagonal
+  } cases[] = {
+      // The rotations overflow the diagonal to infinities, yet all clear.
+      {"diagonal overflows", 1.0f, 2.0f, 3.0f, 0.0f, 3.0e38f, -3.0e38f, 0, false},
+      // Infinity minus infinity in a later rotation makes the elements NaN.
+      {"elements turn NaN", 0.0f, 0.0f, 0.0f, 3.0e38f, 3.0e38f, 3.0e38f, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Tensor3 input = withUpper(runtime(c.a11), runtime(c.a22), runtime(c.a33), runtime(c.a12),
+                                    runtime(c.a13), runtime(c.a23));
+    const ChildRun run = solveInChild(input);
+    ASSERT_TRUE(run.exitedNormally);
+    EXPECT_EQ(run.pauseMessages, c.pauses);
+    const Solved& r = run.results[0];
+    EXPECT_EQ(bits(r.a(1, 2)), 0u);
+    if (c.nanLeft) {
+      EXPECT_TRUE(std::isnan(r.a(1, 3)));
+      EXPECT_TRUE(std::isnan(r.a(2, 3)));
+    } else {
+      EXPECT_EQ(bits(r.a(1, 3)) | bits(r.a(2, 3)), 0u);
+      EXPECT_EQ(r.d(1), -std::numeric_limits<float>::infinity());
+      EXPECT_EQ(r.d(3), std::numeric_limits<float>::infinity());
+    }
+    expectOnlyUpperChanged(input, r.a);
+  }
+}
+
 // Entries below the diagonal are neither read nor written: garbage there
 // gives the same results, bit for bit, as the mirror of the upper triangle.
 TEST_F(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
@@ -343,9 +380,9 @@ TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
 
 // Solved to the last bit. Close diagonal values keep the elements alive into
 // sweeps 4 to 6, where the threshold has stopped and the negligible-element
-// rule has started, so the first matrix's bits change if either rule moves by
-// one sweep; both change if tau = s / (1 + c) is formed as (1 - c) / s,
-// t / (1 + c) * c, s * (1 / (1 + c)) or t / (1 / c + 1).
+// rule has started, so the bits change if either rule moves by one sweep,
+// earlier or later; they change too if tau = s / (1 + c) is formed as
+// (1 - c) / s, t / (1 + c) * c, s * (1 / (1 + c)) or t / (1 / c + 1).
 TEST_F(JacobiTest, ResultsToTheLastBit) {
   const struct {
     const char* name;
@@ -375,6 +412,28 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        {{0x3F6028FDu, 0x3EE4261Du, 0x3E3ECC93u},
         {0xBECD7CA2u, 0x3F62CAAFu, 0xBE6E2B69u},
         {0xBE89945Du, 0x3E03F8C3u, 0x3F745E0Eu}}},
+      {"threshold through sweep 3",
+       8.78f,
+       7.7f,
+       -4.07f,
+       8.62f,
+       1.66f,
+       -4.57f,
+       {0x41887D2Bu, 0x40213377u, 0xC0E56FAFu},
+       {{0x3F3565EAu, 0xBF1FFA94u, 0xBEA7C792u},
+        {0x3F32F9FBu, 0x3F0F1333u, 0x3EE452EEu},
+        {0xBDC3A7C0u, 0xBF0B8B11u, 0x3F5539FDu}}},
+      {"negligible elements cleared in sweep 5",
+       -85.05f,
+       -84.95f,
+       -84.96f,
+       0.03f,
+       -0.06f,
+       -0.06f,
+       {0xC2AA28F6u, 0xC2A9BE8Eu, 0xC2AA0401u},
+       {{0x3F64F976u, 0x3EAD6E0Au, 0xBE957ED0u},
+        {0xB6224970u, 0x3F272522u, 0x3F41E745u},
+        {0x3EE4F80Cu, 0xBF2D6EE2u, 0x3F158002u}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
