@@ -28,14 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(symbol, data, length);
   symbol[length] = '\0';
   for (const std::size_t capacity : kCapacities) {
-    char* out = new char[capacity];  // of size 0 too: any byte of it is then out of bounds
+    // AddressSanitizer leaves the byte of an empty block writable: with no
+    // room, that byte holds a mark which must stay.
+    char* out = new char[capacity > 0 ? capacity : 1];
+    out[0] = '#';
     textio::routineName(symbol, out, capacity);
     if (capacity > 0)
       fuzz_support::check(std::memchr(out, '\0', capacity) != nullptr,
                           "the routine name is terminated within its capacity", 0);
+    else
+      fuzz_support::check(out[0] == '#', "nothing is written without room", 0);
     delete[] out;
   }
-  fuzz_support::check(std::strlen(symbol) == length, "the symbol is left as it was", 0);
+  fuzz_support::check(std::memcmp(symbol, data, length) == 0 && symbol[length] == '\0',
+                      "the symbol is left as it was", 0);
   std::free(symbol);
   return 0;
 }
