@@ -261,8 +261,12 @@ bool lastMangledName(const char* symbol, char* out, std::size_t capacity) {
   return true;
 }
 
+}  // namespace
+
 // The routine column for a symbol or debug-information name.
 void routineName(const char* symbol, char* out, std::size_t capacity) {
+  if (capacity == 0)
+    return;  // no room even for the terminator
   if (symbol == nullptr || symbol[0] == '\0') {
     unqualifiedName(kUnknown, out, capacity);
     return;
@@ -271,6 +275,8 @@ void routineName(const char* symbol, char* out, std::size_t capacity) {
     return;
   unqualifiedName(symbol, out, capacity);
 }
+
+namespace {
 
 void putFrameLine(TextBuffer& line, const char* module, std::uintptr_t address, const char* routine,
                   int lineNumber, const char* source) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <regex>
 #include <string>
 #include <thread>
@@ -174,6 +175,39 @@ TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {
   const std::string text(out, length);
   EXPECT_EQ(text.substr(0, used + 88), std::string("before\n") + kHeader + "\n");
   EXPECT_EQ(text.back(), '\n');
+}
+
+TEST(StackTrace, RoutineNameIsCutToItsRoomAndTerminated) {
+  const struct {
+    const char* symbol;
+    std::size_t capacity;
+    std::string name;
+  } cases[] = {
+      {"_ZN6textio13reportFailureEii", 256, "reportFailure"},
+      {"_ZN6textio13reportFailureEii", 7, "report"},
+      {"_ZN6textio13reportFailureEii", 1, ""},
+      {"textio::reportFailure(int, int)", 7, "report"},
+      {"textio::reportFailure(int, int)", 1, ""},
+      {"", 3, "Un"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.symbol) + " in " + std::to_string(c.capacity));
+    char out[300];
+    std::memset(out, 'x', sizeof out);
+    textio::routineName(c.symbol, out, c.capacity);
+    EXPECT_EQ(std::string(out), c.name);
+    EXPECT_EQ(out[c.capacity], 'x') << "written past its room";
+  }
+}
+
+TEST(StackTrace, RoutineNameWritesNothingWithoutRoom) {
+  for (const char* symbol :
+       {"_ZN6textio13reportFailureEii", "textio::reportFailure(int, int)", "main", ""}) {
+    SCOPED_TRACE(symbol);
+    char out[8] = "xxxxxxx";
+    textio::routineName(symbol, out, 0);
+    EXPECT_STREQ(out, "xxxxxxx");
+  }
 }
 
 }  // namespace
