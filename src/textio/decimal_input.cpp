@@ -36,8 +36,9 @@ struct Number {
   std::size_t wordLength;
   bool hasPoint;
   bool hasExponent;
-  bool zero;           // every mantissa digit is 0
-  std::int64_t scale;  // decimal exponent of the leading non-zero digit
+  bool exponentLetter;  // the exponent began with E, D or Q, not with a sign
+  bool zero;            // every mantissa digit is 0
+  std::int64_t scale;   // decimal exponent of the leading non-zero digit
   std::size_t length;
   char text[kMaxValueLength + 16];
 };
@@ -53,7 +54,7 @@ void appendExponent(Number& n, bool negative, std::int64_t exponent) {
 DecimalStatus parse(const char* c, std::size_t length, Number& n) {
   if (length > kMaxValueLength)
     return DecimalStatus::kSyntaxError;
-  n.negative = n.word = n.hasPoint = n.hasExponent = false;
+  n.negative = n.word = n.hasPoint = n.hasExponent = n.exponentLetter = false;
   n.zero = true;
   n.scale = 0;
   n.length = 0;
@@ -112,6 +113,7 @@ DecimalStatus parse(const char* c, std::size_t length, Number& n) {
       return DecimalStatus::kSyntaxError;
     }
     n.hasExponent = true;
+    n.exponentLetter = letter;
     const std::size_t start = i;
     std::int64_t exponent = 0;
     for (; i < length && isDigit(c[i]); ++i)
@@ -198,7 +200,11 @@ DecimalStatus decimalToInteger(const char* chars, std::size_t length, std::int32
     return status;
   if (n.word)
     return DecimalStatus::kConversionError;
-  if (!n.hasPoint && !n.hasExponent) {
+  // Integer-looking (no "." and no exponent letter) must be digits alone: an
+  // exponent that begins with a sign, as in 40-1, is not taken.
+  if (!n.hasPoint && !n.exponentLetter) {
+    if (n.hasExponent)
+      return DecimalStatus::kConversionError;
     std::int32_t v = 0;
     const auto r = std::from_chars(n.text, n.text + n.length, v);
     if (r.ec == std::errc::result_out_of_range)

@@ -29,8 +29,9 @@ enum class DecimalStatus {
 DecimalStatus decimalToReal(const char* chars, std::size_t length, float& value);
 
 // An optional sign and digits must fit 32 bits exactly. A value with a "." or
-// an exponent is converted as a 64-bit real and truncated toward zero, and
-// must then fit 32 bits. Words are kConversionError.
+// an exponent letter is converted as a 64-bit real and truncated toward zero,
+// and must then fit 32 bits. Digits with an exponent but neither "." nor a
+// letter (40-1) and words are kConversionError.
 DecimalStatus decimalToInteger(const char* chars, std::size_t length, std::int32_t& value);
 
 }  // namespace textio

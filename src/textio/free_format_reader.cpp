@@ -297,7 +297,8 @@ void readDelimitedText(int delimiter) {
 
 // A text for a text item: up to a blank, tab, comma, slash, zero byte or the
 // end of the record. Returns a repeat count when the text so far is digits
-// and a "*" follows, else 0.
+// and a "*" follows, else 0. A repeated value may not be a repeat count
+// itself (2*3*x), as for a number item.
 std::int64_t readUndelimitedText(bool afterRepeat) {
   value.kind = ValueKind::UndelimitedText;
   value.length = 0;
@@ -310,7 +311,9 @@ std::int64_t readUndelimitedText(bool afterRepeat) {
       takeChar();
       return 0;
     }
-    if (c == '*' && digits && value.length != 0 && !afterRepeat) {
+    if (c == '*' && digits && value.length != 0) {
+      if (afterRepeat)
+        fail(kSyntaxError);
       takeChar();
       return repeatCount();
     }

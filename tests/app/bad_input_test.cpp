@@ -74,6 +74,7 @@ TEST_P(BadInputRun, StopsAtTheFailingRead) {
   EXPECT_TRUE(firstLine.ends_with("/DATOS.DAT")) << firstLine;
   EXPECT_EQ(splitRecords(outcome.report), c.report);
   EXPECT_TRUE(outcome.report.ends_with("\r\n"));
+  EXPECT_EQ(outcome.datos, c.datos) << "DATOS.DAT changed";
 }
 
 constexpr char kEnd[] = "end-of-file during read";
@@ -102,7 +103,33 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"conversion case ends before E", input(3, 16), 24, kEnd, openingSection(3)},
         BadInput{"E two signs", input(4, 18, 18, "--2 0.3"), 59, kSyntax, openingSection(4)},
         BadInput{"nu too large", input(3, 18, 18, "200000 -4E38"), 64, kConversion,
-                 openingSection(3)}),
+                 openingSection(3)},
+        // Every value holds at most 2049 characters.
+        BadInput{"units of 2050 characters",
+                 input(1, 18, 8, std::string(2050, 'k')),
+                 59,
+                 kSyntax,
+                 {kVersion}},
+        BadInput{"delimited units of 2050 characters",
+                 input(3, 18, 8, "'" + std::string(2050, 'k') + "'"),
+                 59,
+                 kSyntax,
+                 {kVersion}},
+        BadInput{"vector entry of 2050 characters",
+                 input(1, 18, 16, "0 0 " + std::string(2049, '0') + "1"), 59, kSyntax,
+                 openingSection(1)},
+        // Integer-looking, but not digits alone.
+        BadInput{"case type with an exponent and no letter",
+                 input(1, 18, 6, "40-1"),
+                 64,
+                 kConversion,
+                 {kVersion}},
+        BadInput{"case type 1+0", input(1, 18, 6, "1+0"), 64, kConversion, {kVersion}},
+        // A repeated value may not be a repeat count itself.
+        BadInput{
+            "units a repeat of a repeat count", input(1, 18, 8, "2*3*x"), 59, kSyntax, {kVersion}},
+        BadInput{"second vector a repeat of a repeat count", input(2, 18, 16, "3*4*5"), 59, kSyntax,
+                 openingSection(2)}),
     [](const testing::TestParamInfo<BadInput>& info) {
       std::string name = info.param.what;
       for (char& ch : name)
@@ -110,6 +137,20 @@ INSTANTIATE_TEST_SUITE_P(
           ch = '_';
       return name;
     });
+
+// Values of 2049 characters, the most a value holds, are read: the units
+// keep their first 10, a number its value.
+TEST(LongInput, ValuesOfTheLongestLengthAreRead) {
+  const std::string one = std::string(2048, '0') + "1";
+  std::string datos = input(1, 18, 8, std::string(2049, 'k'));
+  datos.replace(datos.find("1 0 0"), 5, one + " 0 0");
+  const auto outcome = runProgram(&datos);
+  EXPECT_EQ(outcome.exitStatus, 0) << outcome.stderrText;
+  const std::vector<std::string> records = splitRecords(outcome.report);
+  ASSERT_GE(records.size(), 4u);
+  EXPECT_EQ(records[2], " unidades:kkkkkkkkkk");
+  EXPECT_EQ(records[3], "        1.00000000        0.00000000        0.00000000");
+}
 
 // A file that ends after the second vector is complete for case types 1 and 2.
 TEST(ShortInput, CaseTypesWithoutConversionNeedNoElasticConstants) {

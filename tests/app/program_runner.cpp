@@ -50,6 +50,7 @@ RunOutcome runProgram(const std::string* datos, const std::string& input) {
   outcome.stderrText = readFile(errPath);
   outcome.reportExists = fs::exists(dir + "/RESULTS.DAT");
   outcome.report = readFile(dir + "/RESULTS.DAT");
+  outcome.datos = readFile(dir + "/DATOS.DAT");
   fs::remove_all(base);
   return outcome;
 }

@@ -14,6 +14,7 @@ struct RunOutcome {
   std::string stderrText;
   bool reportExists = false;
   std::string report;  // the bytes of RESULTS.DAT
+  std::string datos;   // the bytes of DATOS.DAT after the run
 };
 
 // Runs the built program in a fresh temporary folder holding `datos` as

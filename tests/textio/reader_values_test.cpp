@@ -7,6 +7,7 @@
 #include <bit>
 #include <cfloat>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -99,8 +100,11 @@ TEST_F(Reader, IntegerValues) {
       {"4.9", 4},
       {"-0", 0},
       {"007", 7},
-      {"2-1", 0},  // an exponent without a letter: 0.2
-      {"1E", 1},   // a letter with no digits adds nothing
+      {"1E", 1},  // a letter with no digits adds nothing
+      // An exponent without a letter is taken when there is a "." too.
+      {"1.5+1", 15},
+      {"4.-1", 0},
+      {"15E-1", 1},
       {"5D0", 5},
       {"25q-1", 2},
       {"2147483647.9", INT32_MAX},
@@ -136,6 +140,9 @@ TEST_F(Reader, RealValues) {
       {"1.5e-3", bitsOf(0.0015f)},
       {"1.5+3", bitsOf(1500.0f)},
       {"2-1", bitsOf(0.2f)},
+      {"40-1", bitsOf(4.0f)},
+      {"15-1", bitsOf(1.5f)},
+      {"1+0", bitsOf(1.0f)},
       {"+7", bitsOf(7.0f)},
       {"5.", bitsOf(5.0f)},
       {"-inf", kMinusInfinity},
@@ -201,6 +208,10 @@ TEST_F(Reader, TextValues) {
       {"T", "T         "},
       {"k*N", "k*N       "},
       {"2*Pa", "Pa        "},
+      {"2*k*N", "k*N       "},  // a "*" in a repeated text that is no repeat count
+      {"2*3x*", "3x*       "},
+      {"2*'3*'", "3*        "},
+      {"40-1", "40-1      "},
       {"'a, b / c'", "a, b / c  "},
       {"\xD3\xCD\xF3", "\xD3\xCD\xF3       "},  // bytes as they are
   };
@@ -493,6 +504,12 @@ TEST_F(Reader, Failures) {
       {Item::Real, "+2*5", 59},
       {Item::Real, "1.5*2", 59},
       {Item::Real, "3*3*1", 59},
+      {Item::Real, "1*3*", 59},
+      {Item::Integer, "3*4*5", 59},
+      {Item::Text, "2*3*x", 59},  // a repeated value that is a repeat count itself
+      {Item::Text, "1*3*", 59},
+      {Item::Text, "3*4*5", 59},
+      {Item::Text, "2*0*", 59},
       {Item::Real, "2**", 59},
       {Item::Real, "2*)", 59},
       {Item::Text, "0*x", 59},
@@ -509,6 +526,16 @@ TEST_F(Reader, Failures) {
       {Item::Integer, "-2147483649.0", 64},
       {Item::Integer, "1E10", 64},
       {Item::Integer, "1E400", 64},
+      // Integer-looking, but an exponent without a letter is not digits alone.
+      {Item::Integer, "1+0", 64},
+      {Item::Integer, "15-1", 64},
+      {Item::Integer, "40-1", 64},
+      {Item::Integer, "2-1", 64},
+      {Item::Integer, "+1+0", 64},
+      {Item::Integer, "-3-0", 64},
+      {Item::Integer, "2*40-1", 64},
+      {Item::Integer, "1+0x", 59},  // the syntax comes first
+      {Item::Integer, "1+", 59},
       {Item::Integer, "T", 64},
       {Item::Integer, "F", 64},
       {Item::Integer, "'3'", 64},
@@ -586,6 +613,99 @@ TEST_F(Reader, TextLengthLimit) {
   reopen(std::string(2050, '1') + "\n");
   Target t;
   EXPECT_EXIT(readOne(Item::Real, t), ExitedWithCode(59), messageFor(59));
+}
+
+// Every value, number, word or text, holds at most 2049 characters: the
+// value is read into a buffer of that size. Each case is given at the limit
+// and one character over it.
+struct LengthCase {
+  const char* what;
+  Item kind;
+  std::string longest;   // 2049 characters of value, delimiters and a repeat count aside
+  std::string longer;    // the same value one character longer
+  std::string expected;  // what the longest stores, as describeStored shows it
+};
+
+std::string describeStored(Item kind, const Target& t) {
+  switch (kind) {
+    case Item::Integer:
+      return std::to_string(t.integer);
+    case Item::Real: {
+      char hex[16];
+      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(bitsOf(t.real)));
+      return hex;
+    }
+    default:
+      return std::string(t.text, 10);
+  }
+}
+
+std::vector<LengthCase> lengthCases() {
+  const auto n = [](std::size_t count, char c) { return std::string(count, c); };
+  const std::string x2049 = n(2049, 'x');
+  return {
+      {"real, leading zeros", Item::Real, n(2048, '0') + "1", n(2049, '0') + "1", "3F800000"},
+      {"real, fraction", Item::Real, "1." + n(2047, '0'), "1." + n(2048, '0'), "3F800000"},
+      {"real, sign counted", Item::Real, "-" + n(2047, '0') + "1", "-" + n(2048, '0') + "1",
+       "BF800000"},
+      {"real, exponent digits counted", Item::Real, "1E" + n(2046, '0') + "1",
+       "1E" + n(2047, '0') + "1", "41200000"},
+      {"real, repeat count not counted", Item::Real, "2*" + n(2048, '0') + "1",
+       "2*" + n(2049, '0') + "1", "3F800000"},
+      {"integer", Item::Integer, n(2048, '0') + "7", n(2049, '0') + "7", "7"},
+      {"integer with a point", Item::Integer, "7." + n(2047, '0'), "7." + n(2048, '0'), "7"},
+      {"NAN word", Item::Real, "NAN(" + n(2044, 'a') + ")", "NAN(" + n(2045, 'a') + ")",
+       "FFC00000"},
+      {"text item", Item::Text, x2049, x2049 + "x", "xxxxxxxxxx"},
+      {"text item, repeated", Item::Text, "3*" + x2049, "3*" + x2049 + "x", "xxxxxxxxxx"},
+      {"text item, number-like", Item::Text, n(2049, '5'), n(2050, '5'), "5555555555"},
+      {"delimited text", Item::Text, "'" + x2049 + "'", "'" + x2049 + "x'", "xxxxxxxxxx"},
+      {"delimited text, doubled delimiters", Item::Text, "\"\"\"\"\"" + n(2047, 'x') + "\"",
+       "\"\"\"\"\"" + n(2048, 'x') + "\"", "\"\"xxxxxxxx"},
+      {"delimited text over lines", Item::Text, "'" + n(2000, 'x') + "\r\n" + n(49, 'x') + "'",
+       "'" + n(2000, 'x') + "\n" + n(50, 'x') + "'", "xxxxxxxxxx"},
+  };
+}
+
+// Offsets that put a value of `length` characters across the first and the
+// second buffer end near its first and its last character.
+std::vector<std::size_t> offsetsPuttingBufferEndsIn(std::size_t length) {
+  std::vector<std::size_t> pads = {0};
+  for (std::size_t end : {kBuffer, 2 * kBuffer})
+    for (std::size_t at : {std::size_t{1}, length - 1})
+      if (end > at)
+        pads.push_back(end - at);
+  return pads;
+}
+
+TEST_F(Reader, ValueLengthLimit) {
+  for (const LengthCase& c : lengthCases()) {
+    SCOPED_TRACE(c.what);
+    for (std::size_t pad : offsetsPuttingBufferEndsIn(c.longest.size())) {
+      SCOPED_TRACE(pad);
+      reopen(std::string(pad, ' ') + c.longest + "\n77\n");
+      Target t;
+      readOne(c.kind, t);
+      EXPECT_EQ(describeStored(c.kind, t), c.expected);
+      expectNextRecordHolds(77);
+
+      reopen(std::string(pad, ' ') + c.longer + "\n77\n");
+      EXPECT_EXIT(readOne(c.kind, t), ExitedWithCode(59), messageFor(59));
+    }
+  }
+}
+
+// A word is refused for its length before it is looked at: one that names no
+// value is failure 64 at the limit and 59 beyond it.
+TEST_F(Reader, OverlongWordIsASyntaxError) {
+  for (Item kind : {Item::Real, Item::Integer}) {
+    const std::string word = "INF" + std::string(2046, 'X');
+    reopen(word + "\n");
+    Target t;
+    EXPECT_EXIT(readOne(kind, t), ExitedWithCode(64), messageFor(64));
+    reopen(word + "X\n");
+    EXPECT_EXIT(readOne(kind, t), ExitedWithCode(59), messageFor(59));
+  }
 }
 
 TEST_F(Reader, ZeroByteInANumber) {
