@@ -110,9 +110,15 @@ void drawTicks(Output& out, const ViewMap& map, const Frame& frame) {
     line(out, x, map.originY - 4.0, x, map.originY + 4.0, "stroke=\"#333\" stroke-width=\"1\"");
     label[tickLabel(i, step, label)] = '\0';
     if (i == 0)
-      text(out, x - 4.0, map.originY + 17.0, "end", "font-size=\"12\" fill=\"#333\"", label);
+      text(out, x - 4.0, map.originY + 17.0, "end",
+           "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" "
+           "paint-order=\"stroke\"",
+           label);
     else
-      text(out, x, map.originY + 17.0, "middle", "font-size=\"12\" fill=\"#333\"", label);
+      text(out, x, map.originY + 17.0, "middle",
+           "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" "
+           "paint-order=\"stroke\"",
+           label);
   }
   const TickIndices up = tickIndices(shear, step);
   for (long long i = up.first; i <= up.last; ++i) {
@@ -121,7 +127,10 @@ void drawTicks(Output& out, const ViewMap& map, const Frame& frame) {
     const double y = map.y(static_cast<double>(i) * step.value);
     line(out, map.originX - 4.0, y, map.originX + 4.0, y, "stroke=\"#333\" stroke-width=\"1\"");
     label[tickLabel(i, step, label)] = '\0';
-    text(out, map.originX - 7.0, y + 4.0, "end", "font-size=\"12\" fill=\"#333\"", label);
+    text(
+        out, map.originX - 7.0, y + 4.0, "end",
+        "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"",
+        label);
   }
 }
 
@@ -185,7 +194,9 @@ void drawCircles(Output& out, const PanelValues& panel, const Axes& names, const
   const double x3 = map.x(p3);
   for (double x : {x1, x2, x3})
     dot(out, x, axisY, 4.0, kPrincipalColour);
-  constexpr char kLabelStyle[] = "font-size=\"14\" font-weight=\"bold\" fill=\"#b03a2e\"";
+  constexpr char kLabelStyle[] =
+      "font-size=\"14\" font-weight=\"bold\" fill=\"#b03a2e\" stroke=\"white\" stroke-width=\"3\" "
+      "paint-order=\"stroke\"";
   text(out, x1 + 6.0, axisY - 7.0, nullptr, kLabelStyle, "P1");
   if (secondLabelBelow(x1, x2, 30.0))
     text(out, x2 + 6.0, axisY + 33.0, nullptr, kLabelStyle, "P2");
@@ -244,7 +255,7 @@ void drawPanel(Output& out, const PanelValues& panel, int index) {
   out.start().add("<g transform=\"translate(").number(index * kPanelWidth).add(",0)\">");
   out.end();
   TextLine title;
-  panelTitle(panel, title);
+  panelTitle(panel, title, true);
   text(out, 24.0, 34.0, nullptr, "font-size=\"20\" font-weight=\"bold\"", title.c_str());
   const Axes names = panel.stress ? Axes{"\xCF\x83", "\xCF\x84", "n", "\xCF\x84 max"}
                                   : Axes{"\xCE\xB5", "\xCE\xB3/2", "e", "\xCE\xB3/2 max"};

@@ -36,12 +36,14 @@ TextLine& TextLine::real(float value) {
   return add(digits, shortestDigits(value, digits));
 }
 
-TextLine& TextLine::latin1(const char* bytes, int count) {
+TextLine& TextLine::latin1(const char* bytes, int count, bool xml) {
   while (count > 0 && bytes[count - 1] == ' ')
     --count;
   for (int i = 0; i < count; ++i) {
     const unsigned char c = static_cast<unsigned char>(bytes[i]);
-    if (c == '&')
+    if (!xml && (c == '&' || c == '<' || c == '>' || c == '"'))
+      add(bytes + i, 1);
+    else if (c == '&')
       add("&amp;");
     else if (c == '<')
       add("&lt;");

@@ -30,9 +30,9 @@ class TextLine {
   TextLine& number(double value);
   // The shortest digits of a float, or its name when it is not a number.
   TextLine& real(float value);
-  // ISO-8859-1 bytes as UTF-8 with the XML specials escaped; control
-  // characters become U+FFFD. Trailing blanks are dropped.
-  TextLine& latin1(const char* bytes, int count);
+  // ISO-8859-1 bytes as UTF-8, with the XML specials escaped when `xml`;
+  // control characters become U+FFFD. Trailing blanks are dropped.
+  TextLine& latin1(const char* bytes, int count, bool xml = true);
   // Spaces up to column `column` (at least one).
   TextLine& padTo(int column);
 

@@ -4,10 +4,10 @@
 
 namespace mohr {
 
-void panelTitle(const PanelValues& panel, TextLine& line) {
-  line.latin1(panel.name, kNameLength);
+void panelTitle(const PanelValues& panel, TextLine& line, bool xml) {
+  line.latin1(panel.name, kNameLength, xml);
   if (panel.stress)
-    line.add(" (").latin1(panel.units, kLabelLength).add(")");
+    line.add(" (").latin1(panel.units, kLabelLength, xml).add(")");
   else
     line.add(" (no units)");
 }
@@ -83,7 +83,7 @@ void writeValueTable(const MohrValues& values, LineSink sink, void* context) {
       line.send(sink, context);
     }
     line.clear();
-    panelTitle(panel, line);
+    panelTitle(panel, line, false);
     line.send(sink, context);
     if (!panel.converged) {
       line.clear();

@@ -7,8 +7,8 @@ namespace mohr {
 
 // The panel's title: the tensor's name as the report writes it, then the
 // units label for a stress tensor ("ESFUERZOS (MPa)") and "(no units)" for
-// a strain tensor.
-void panelTitle(const PanelValues& panel, TextLine& line);
+// a strain tensor; escaped for XML when `xml`.
+void panelTitle(const PanelValues& panel, TextLine& line, bool xml);
 
 // Receives one row of the table: its label (plain ASCII) and its value text.
 // A direction row is indented and holds three components.
