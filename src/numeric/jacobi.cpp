@@ -33,7 +33,7 @@ inline void rotate(float& e, float& f, float s, float tau) {
 
 }  // namespace
 
-void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
   // b: the diagonal at the start of the sweep; z: the sweep's summed changes
   // to it. Both local, so nothing carries over between calls.
   Vector3 b;
@@ -53,7 +53,7 @@ void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
     // Tested only here, at the start of a sweep. A NaN sum never equals zero.
     const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
     if (sum == 0.0f)
-      return;
+      return true;
     const float threshold = sweep < 4 ? (0.2f * sum) / 9.0f : 0.0f;
 
     for (const PairPlan& pair : kPairs) {
@@ -105,7 +105,12 @@ void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
     }
   }
   // The elements may have become zero during the last sweep; no test follows it.
-  textio::pauseWithMessage("too many iterations in jacobi");
+  return false;
+}
+
+void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
+  if (!jacobiSweeps(a, d, v))
+    textio::pauseWithMessage("too many iterations in jacobi");
 }
 
 }  // namespace numeric

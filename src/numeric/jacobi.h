@@ -12,4 +12,8 @@ namespace numeric {
 // in jacobi" and returns what it has.
 void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
 
+// The same sweeps without the pause: false when 50 sweeps did not converge,
+// with `d` and `v` as they then stand.
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v);
+
 }  // namespace numeric

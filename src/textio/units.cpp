@@ -163,11 +163,11 @@ void openUnit(int unit, const char* name, OpenStatus status) {
   u.named = true;
 
   int flags = O_RDWR | O_CLOEXEC | O_NOCTTY;
-  if (status == OpenStatus::Unknown)
+  if (status != OpenStatus::Old)
     flags |= O_CREAT;
   int fd = openRetrying(name, flags);
   bool readOnly = false;
-  if (fd < 0 && refusesWriting(errno)) {
+  if (fd < 0 && status != OpenStatus::Replace && refusesWriting(errno)) {
     // Never on EISDIR: a directory opens read-only on Linux and must not be
     // taken. When the read-only attempt fails too (say, a file that could not
     // be created), the first reason is the one that tells.

@@ -11,12 +11,13 @@ inline constexpr int kReportUnit = 2;  // "RESULTS.DAT", written by the two writ
 enum class OpenStatus {
   Old,      // the file must exist
   Unknown,  // created if absent
+  Replace,  // created if absent, and it must take writing: no read-only opening
 };
 
 // Opens `name` and binds it to `unit`, positioned at its start and marked
-// truncate-at-next-write: read-write if the system allows, else read-only for
-// an existing file that refuses writing. Any failure ends the run (29, 9, 30,
-// 42, 43); a directory is failure 9.
+// truncate-at-next-write: read-write if the system allows, else (except for
+// Replace) read-only for an existing file that refuses writing. Any failure ends the run (29, 9,
+// 30, 42, 43); a directory is failure 9.
 void openUnit(int unit, const char* name, OpenStatus status);
 
 // Reads up to `capacity` bytes of the unit into `buffer`; 0 means the end of

@@ -1,0 +1,279 @@
+// tensorstate-mohr as a whole process: what it reads, writes and leaves, its
+// failures against the main program's, its arguments, and a solver that does
+// not converge.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+#include "mohr_table.h"
+
+namespace {
+
+using textio_test::ChildOutcome;
+using textio_test::ChildPlan;
+using textio_test::Input;
+using textio_test::TempFolder;
+
+const std::string kMohr = MOHR_EXE;
+const std::string kMain = TENSORSTATE_EXE;
+
+// An input of the given case type, lines 1 to `lines`, with line `at`
+// (1-based) replaced when `at` is not 0.
+std::string input(int caseType, int lines = 18, int at = 0, const std::string& replaced = "") {
+  std::vector<std::string> text = {
+      "remark", "remark", "remark", "remark",    "remark",  std::to_string(caseType),
+      "remark", "MPa",    "remark", "50 20 -10", "20 30 0", "-10 0 40",
+      "remark", "1 1 1",  "remark", "0 0 1",     "remark",  "200000 0.3"};
+  if (at != 0)
+    text[at - 1] = replaced;
+  std::string datos;
+  for (int i = 0; i < lines; ++i)
+    datos += text[i] + "\n";
+  return datos;
+}
+
+ChildOutcome runIn(const std::string& program, const TempFolder& folder,
+                   const std::vector<std::string>& args = {}) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildPlan plan;
+  plan.inputMode = Input::Closed;
+  return textio_test::runProgram(argv, folder.path(), plan);
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
+
+// The diagnostic with the folder's path taken out, to compare two runs.
+std::string withoutFolder(const std::string& line, const TempFolder& folder) {
+  std::string result = line;
+  const auto at = result.find(folder.path());
+  if (at != std::string::npos)
+    result.replace(at, folder.path().size(), "<folder>");
+  return result;
+}
+
+struct BadInput {
+  const char* what;
+  bool present;
+  std::string datos;
+};
+
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class BadInputs : public testing::TestWithParam<BadInput> {};
+
+// The same reader: the same status and diagnostic as the main program, and
+// nothing written or touched.
+TEST_P(BadInputs, FailLikeTheMainProgramAndLeaveEverythingAlone) {
+  const BadInput& c = GetParam();
+  TempFolder mainFolder;
+  TempFolder mohrFolder;
+  if (c.present) {
+    mainFolder.write("DATOS.DAT", c.datos);
+    mohrFolder.write("DATOS.DAT", c.datos);
+  }
+  const ChildOutcome main = runIn(kMain, mainFolder);
+  const ChildOutcome mohr = runIn(kMohr, mohrFolder);
+  ASSERT_NE(main.exitStatus, 0);
+  EXPECT_EQ(mohr.exitStatus, main.exitStatus);
+  EXPECT_EQ(withoutFolder(firstLine(mohr.err), mohrFolder),
+            withoutFolder(firstLine(main.err), mainFolder));
+  EXPECT_EQ(mohr.out, "");
+  EXPECT_FALSE(mohrFolder.exists("RESULTS.DAT"));
+  EXPECT_FALSE(mohrFolder.exists("MOHR.SVG"));
+  if (c.present) {
+    EXPECT_EQ(mohrFolder.read("DATOS.DAT"), c.datos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadInputs,
+    testing::Values(BadInput{"no DATOS.DAT", false, ""}, BadInput{"case type 7", true, input(7)},
+                    BadInput{"a word in the tensor", true, input(1, 18, 11, "20 thirty 0")},
+                    BadInput{"ends in the tensor", true, input(1, 11)},
+                    BadInput{"ends before E and nu", true, input(3, 17)},
+                    BadInput{"two signs in a direction", true, input(2, 18, 14, "1 +-1 1")},
+                    BadInput{"units never closed", true, input(1, 18, 8, "'kN/m2")}));
+
+TEST(GoodRun, WritesThePictureAndTheTableOnly) {
+  TempFolder folder;
+  const std::string datos = input(3);
+  folder.write("DATOS.DAT", datos);
+  folder.write("MOHR.SVG", std::string(100000, 'x'));  // an older, longer picture
+  const ChildOutcome run = runIn(kMohr, folder);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(folder.read("DATOS.DAT"), datos);
+  auto entries = folder.entries();
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"DATOS.DAT", "MOHR.SVG"}));
+  const std::string svg = folder.read("MOHR.SVG");
+  EXPECT_TRUE(svg.starts_with("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")) << svg.substr(0, 80);
+  EXPECT_TRUE(svg.ends_with("</svg>\r\n"));
+  EXPECT_EQ(svg.find('x', svg.find("</svg>")), std::string::npos);
+  const auto panels = mohr_test::parseTable(run.out);
+  ASSERT_EQ(panels.size(), 2u) << run.out;
+  EXPECT_EQ(panels[0].title, "ESFUERZOS (MPa)");
+  EXPECT_EQ(panels[1].title, "DEFORMACIONES (no units)");
+  EXPECT_EQ(panels[0].rows.at("P1"), std::vector<std::string>{"65.28918"});
+  EXPECT_EQ(panels[0].rows.at("mean normal stress"), std::vector<std::string>{"40"});
+  EXPECT_EQ(panels[1].rows.count("volumetric strain"), 1u);
+  EXPECT_EQ(panels[1].rows.count("von Mises stress"), 0u);
+}
+
+TEST(GoodRun, PanelsPerCaseType) {
+  const std::vector<std::string> expected[] = {{"ESFUERZOS (MPa)"},
+                                               {"DEFORMACIONES (no units)"},
+                                               {"ESFUERZOS (MPa)", "DEFORMACIONES (no units)"},
+                                               {"DEFORMACIONES (no units)", "ESFUERZOS (MPa)"}};
+  for (int caseType = 1; caseType <= 4; ++caseType) {
+    TempFolder folder;
+    folder.write("DATOS.DAT", input(caseType));
+    const ChildOutcome run = runIn(kMohr, folder);
+    ASSERT_EQ(run.exitStatus, 0) << run.err;
+    std::vector<std::string> titles;
+    for (const auto& panel : mohr_test::parseTable(run.out))
+      titles.push_back(panel.title);
+    EXPECT_EQ(titles, expected[caseType - 1]) << caseType;
+    const std::string svg = folder.read("MOHR.SVG");
+    EXPECT_NE(svg.find(caseType <= 2 ? "width=\"900.00\"" : "width=\"1800.00\""),
+              std::string::npos);
+  }
+}
+
+// A NaN above the diagonal is never rotated: 50 sweeps, no convergence. The
+// program neither waits nor runs anything, and says so in both outputs.
+TEST(GoodRun, SolverThatDoesNotConvergeIsShownWithoutAPause) {
+  TempFolder folder;
+  std::string datos = input(1, 18, 10, "1 nan 0");
+  datos.replace(datos.find("20 30 0"), 7, "nan 1 0");
+  folder.write("DATOS.DAT", datos);
+  ChildPlan plan;
+  plan.inputMode = Input::KeptOpen;  // a pause would wait here
+  plan.input = "touch RAN\n";
+  const ChildOutcome run = textio_test::runProgram({kMohr}, folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_FALSE(folder.exists("RAN"));
+  EXPECT_EQ(run.out.find("too many iterations"), std::string::npos);
+  const auto panels = mohr_test::parseTable(run.out);
+  ASSERT_EQ(panels.size(), 1u);
+  EXPECT_TRUE(panels[0].notConverged) << run.out;
+  EXPECT_EQ(panels[0].rows.at("P1"), std::vector<std::string>{"40"});
+  EXPECT_NE(folder.read("MOHR.SVG").find("did not converge in 50 sweeps"), std::string::npos);
+}
+
+struct PictureFailure {
+  const char* what;
+  int status;
+  const char* message;
+};
+
+void PrintTo(const PictureFailure& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class PictureFailures : public testing::TestWithParam<PictureFailure> {};
+
+TEST_P(PictureFailures, EndTheRunInTheMainProgramsForm) {
+  const PictureFailure& c = GetParam();
+  TempFolder folder;
+  const std::string datos = input(1);
+  folder.write("DATOS.DAT", datos);
+  std::vector<std::string> prefix;
+  const std::string what = c.what;
+  if (what == "a folder") {
+    ASSERT_EQ(mkdir(folder.file("MOHR.SVG").c_str(), 0755), 0);
+  } else if (what == "a full disk") {
+    ASSERT_EQ(symlink("/dev/full", folder.file("MOHR.SVG").c_str()), 0);
+  } else {
+    folder.write("MOHR.SVG", "old picture");
+    const auto readOnly = textio_test::makeReadOnly(folder, "MOHR.SVG", kMohr);
+    if (!readOnly.possible)
+      GTEST_SKIP() << readOnly.way;
+    prefix = readOnly.prefix;
+  }
+  std::vector<std::string> argv = prefix;
+  argv.push_back(kMohr);
+  ChildPlan plan;
+  plan.inputMode = Input::Closed;
+  const ChildOutcome run = textio_test::runProgram(argv, folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, c.status);
+  const std::string expected = "textio: severe (" + std::to_string(c.status) + "): " + c.message +
+                               ", unit 3, file " + folder.file("MOHR.SVG");
+  EXPECT_EQ(firstLine(run.err), expected);
+  EXPECT_NE(run.err.find(textio_test::kHeader), std::string::npos);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(folder.read("DATOS.DAT"), datos);
+  EXPECT_FALSE(folder.exists("RESULTS.DAT"));
+  if (what == "read-only") {
+    EXPECT_EQ(folder.read("MOHR.SVG"), "old picture");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PictureFailures,
+    testing::Values(PictureFailure{"a folder", 9, "permission to access file denied"},
+                    PictureFailure{"a full disk", 38, "error during write"},
+                    PictureFailure{"read-only", 9, "permission to access file denied"}));
+
+struct Arguments {
+  const char* what;
+  std::vector<std::string> args;
+  int status;
+  const char* stdoutStart;
+  const char* stderrStart;
+};
+
+void PrintTo(const Arguments& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class CommandLine : public testing::TestWithParam<Arguments> {};
+
+TEST_P(CommandLine, HelpFolderAndWrongArguments) {
+  const Arguments& c = GetParam();
+  TempFolder folder;
+  ASSERT_EQ(mkdir(folder.file("case").c_str(), 0755), 0);
+  folder.write("case/DATOS.DAT", input(1));
+  const ChildOutcome run = runIn(kMohr, folder, c.args);
+  EXPECT_EQ(run.exitStatus, c.status) << run.err;
+  EXPECT_TRUE(run.out.starts_with(c.stdoutStart)) << run.out;
+  EXPECT_TRUE(run.err.starts_with(c.stderrStart)) << run.err;
+  const bool ranInCase = c.status == 0 && c.args.size() == 1 && c.args[0] == "case";
+  EXPECT_EQ(folder.exists("case/MOHR.SVG"), ranInCase);
+  EXPECT_FALSE(folder.exists("MOHR.SVG"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CommandLine,
+    testing::Values(
+        Arguments{"help", {"--help"}, 0, "Usage: tensorstate-mohr [FOLDER]\n", ""},
+        Arguments{"a folder", {"case"}, 0, "ESFUERZOS (MPa)\n", ""},
+        Arguments{"two folders",
+                  {"case", "case"},
+                  2,
+                  "",
+                  "tensorstate-mohr: more than one argument: case\nUsage: tensorstate-mohr"},
+        Arguments{"unknown option",
+                  {"-x"},
+                  2,
+                  "",
+                  "tensorstate-mohr: unknown option: -x\nUsage: tensorstate-mohr"},
+        Arguments{"missing folder",
+                  {"nowhere"},
+                  2,
+                  "",
+                  "tensorstate-mohr: no such folder: nowhere\nUsage: tensorstate-mohr"},
+        Arguments{"no argument, no DATOS.DAT here", {}, 29, "", "textio: severe (29)"}));
+
+}  // namespace

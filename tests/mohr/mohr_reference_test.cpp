@@ -1,0 +1,176 @@
+// For every input folder given (the reference cases, the examples, the golden
+// inputs), the values tensorstate-mohr shows, put through the report's own
+// field formatting, are the fields of the report tensorstate writes for the
+// same input: the first direction's normal and shear parts, the three
+// principal values and the maximum shear, in every pass.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "child_run.h"
+#include "mohr_table.h"
+#include "textio/fixed_layout_writer.h"
+#include "textio/fp_mode.h"
+#include "textio/free_format_writer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using textio_test::ChildOutcome;
+using textio_test::ChildPlan;
+using textio_test::TempFolder;
+
+using textio::FreeFormatItem;
+
+FreeFormatItem text(const std::string& t) {
+  return FreeFormatItem::ofText(t.data(), static_cast<int>(t.size()));
+}
+
+FreeFormatItem real(float x) {
+  return FreeFormatItem::ofReal(x);
+}
+
+void keepRecord(void* context, const char* bytes, int length) {
+  static_cast<std::vector<std::string>*>(context)->emplace_back(bytes,
+                                                                static_cast<std::size_t>(length));
+}
+
+// The record the free-format writer makes of these items.
+std::string freeRecord(std::initializer_list<FreeFormatItem> items) {
+  std::vector<std::string> records;
+  textio::buildFreeFormatRecords(items.begin(), static_cast<int>(items.size()), keepRecord,
+                                 &records);
+  return records.size() == 1 ? records[0] : "(not one record)";
+}
+
+std::string fixedPoint(float x, int w, int d) {
+  char field[64];
+  textio::formatFixedPoint(x, w, d, field);
+  return std::string(field, static_cast<std::size_t>(w));
+}
+
+// The records of each pass: from its first-direction title to the next.
+std::vector<std::vector<std::string>> passes(const std::vector<std::string>& records) {
+  std::vector<std::vector<std::string>> result;
+  for (const std::string& r : records) {
+    if (r == " VECTOR NORMAL AL PLANO n" || r == " VECTOR DIRECCI\xD3N e")
+      result.emplace_back();
+    if (!result.empty())
+      result.back().push_back(r);
+  }
+  return result;
+}
+
+const std::string* findRecord(const std::vector<std::string>& pass, const std::string& start) {
+  for (const std::string& r : pass)
+    if (r.starts_with(start))
+      return &r;
+  return nullptr;
+}
+
+float value(const mohr_test::PanelTable& panel, const std::string& label) {
+  const auto row = panel.rows.find(label);
+  float v = 0.0f;
+  if (row == panel.rows.end() || row->second.size() != 1 || !mohr_test::valueOf(row->second[0], v))
+    ADD_FAILURE() << "no value for " << label;
+  return v;
+}
+
+// The units label as the report writes it: the 10 characters as read.
+std::string unitsField(const std::vector<std::string>& pass) {
+  const std::string* record = findRecord(pass, " Vector Esfuerzo ");
+  return record != nullptr ? record->substr(17, 10) : std::string(10, ' ');
+}
+
+void compareCase(const fs::path& folder) {
+  SCOPED_TRACE(folder.string());
+  const std::string datos = textio_test::readFile((folder / "DATOS.DAT").string());
+  TempFolder mainRun;
+  TempFolder mohrRun;
+  mainRun.write("DATOS.DAT", datos);
+  mohrRun.write("DATOS.DAT", datos);
+  ChildPlan plan;
+  plan.input = std::string(8, '\n');  // for the main program's pauses
+  const ChildOutcome main = textio_test::runProgram({TENSORSTATE_EXE}, mainRun.path(), plan);
+  const ChildOutcome mohr = textio_test::runProgram({MOHR_EXE}, mohrRun.path(), plan);
+  ASSERT_EQ(mohr.exitStatus, main.exitStatus) << mohr.err;
+  if (main.exitStatus != 0)
+    return;
+  const auto records = textio_test::splitRecords(mainRun.read("RESULTS.DAT"));
+  const auto reportPasses = passes(records);
+  const auto panels = mohr_test::parseTable(mohr.out);
+  ASSERT_EQ(panels.size(), reportPasses.size()) << mohr.out;
+  for (std::size_t i = 0; i < panels.size(); ++i) {
+    SCOPED_TRACE("pass " + std::to_string(i + 1));
+    const auto& pass = reportPasses[i];
+    const auto& panel = panels[i];
+    const bool stress = pass[0] == " VECTOR NORMAL AL PLANO n";
+    EXPECT_EQ(panel.title.starts_with("ESFUERZOS"), stress);
+    const std::string units = unitsField(pass);
+    const float normal = value(panel, "first direction: normal");
+    const float shear = value(panel, "first direction: shear");
+    const float maximum = value(panel, "maximum shear (P1-P3)/2");
+    std::vector<std::string> expected;
+    std::vector<const std::string*> got;
+    if (stress) {
+      expected = {
+          freeRecord({text("SIGMA n="), real(normal), text(units)}),
+          freeRecord({text("TAO n="), real(shear), text(units)}),
+          freeRecord({text("ESFUERZO"), text(" CORTARTE MAX"), real(maximum), text(units)})};
+      got = {findRecord(pass, " SIGMA n="), findRecord(pass, " TAO n="),
+             findRecord(pass, " ESFUERZO CORTARTE MAX")};
+    } else {
+      expected = {
+          freeRecord({text("DEF NORMAL="), real(normal)}),
+          freeRecord({text("ETHETA="), real(shear), text(";  GAMMA="), real(shear + shear)}),
+          freeRecord({text("DEFORMACI\xD3N"), text(" ANGULAR MAX"), real(maximum)})};
+      got = {findRecord(pass, " DEF NORMAL="), findRecord(pass, " ETHETA="),
+             findRecord(pass, " DEFORMACI\xD3N ANGULAR MAX")};
+    }
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      ASSERT_NE(got[k], nullptr) << expected[k];
+      EXPECT_EQ(*got[k], expected[k]);
+    }
+    // The principal lines follow the title; the layout is the strain one
+    // exactly when the pass's wording is.
+    std::size_t title = 0;
+    while (title < pass.size() && !pass[title].ends_with(" PRINCIPALES ORDENADOS"))
+      ++title;
+    ASSERT_LT(title + 3, pass.size());
+    for (int k = 0; k < 3; ++k) {
+      const std::string name = "P" + std::to_string(k + 1);
+      const float p = value(panel, name);
+      EXPECT_EQ(pass[title + 1 + k].substr(0, 10), fixedPoint(p, 10, stress ? 4 : 7)) << name;
+    }
+  }
+}
+
+TEST(ReferenceCases, TheCompanionShowsTheReportsFloats) {
+  int compared = 0;
+  for (const char* dir : {REFERENCE_DIRS}) {
+    if (dir[0] == '\0' || !fs::is_directory(dir))
+      continue;
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir))
+      if (fs::exists(entry.path() / "DATOS.DAT"))
+        folders.push_back(entry.path());
+    std::sort(folders.begin(), folders.end());
+    for (const fs::path& folder : folders) {
+      compareCase(folder);
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // The expected GAMMA is shear + shear, in the program's mode.
+  textio::setFloatingPointMode();
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
