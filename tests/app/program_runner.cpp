@@ -34,11 +34,15 @@ RunOutcome runProgram(const std::string* datos, const std::string& input) {
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT, 0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT, 0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-  char program[] = TENSORSTATE_EXE;
-  char* argv[] = {program, nullptr};
+  const std::vector<std::string> command = textio_test::targetCommand(TENSORSTATE_EXE);
+  std::vector<char*> argv;
+  for (const std::string& word : command)
+    argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   pid_t pid;
   RunOutcome outcome;
-  if (posix_spawn(&pid, program, &actions, nullptr, argv, environ) == 0) {
+  // A search of PATH, for an emulator named without its folder.
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (WIFEXITED(status))

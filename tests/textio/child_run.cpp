@@ -189,6 +189,39 @@ ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string&
       plan);
 }
 
+std::vector<std::string> targetCommand(const std::string& program) {
+  std::vector<std::string> words;
+  const std::string launcher = TENSORSTATE_LAUNCHER;
+  std::size_t start = 0;
+  while (start < launcher.size()) {
+    std::size_t end = launcher.find(' ', start);
+    if (end == std::string::npos)
+      end = launcher.size();
+    if (end > start)
+      words.push_back(launcher.substr(start, end - start));
+    start = end + 1;
+  }
+  words.push_back(program);
+  return words;
+}
+
+std::string shellCommand(const std::vector<std::string>& words) {
+  std::string command;
+  for (const std::string& word : words) {
+    if (!command.empty())
+      command += ' ';
+    command += '\'';
+    for (char c : word) {
+      if (c == '\'')
+        command += "'\\''";
+      else
+        command += c;
+    }
+    command += '\'';
+  }
+  return command;
+}
+
 TempFolder::TempFolder() {
   std::string pattern = (fs::temp_directory_path() / "textio-test-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr)

@@ -47,6 +47,15 @@ struct ChildOutcome {
 ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
                       const ChildPlan& plan = {});
 
+// The command line that starts `program`, an executable of this build: the
+// program alone, or in a cross build the emulator's words before it (an
+// emulated program cannot be started directly, not even by one that itself
+// runs under the emulator).
+std::vector<std::string> targetCommand(const std::string& program);
+
+// `words` as one command for /bin/sh, each word quoted.
+std::string shellCommand(const std::vector<std::string>& words);
+
 // Runs the program `argv[0]` in `folder`.
 ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
                         const ChildPlan& plan = {});

@@ -1,5 +1,6 @@
 # Tests of the file and failure layer.
 add_library(textio_child_run STATIC ${CMAKE_CURRENT_LIST_DIR}/child_run.cpp)
+target_compile_definitions(textio_child_run PRIVATE TENSORSTATE_LAUNCHER="${TENSORSTATE_LAUNCHER}")
 
 # In-process tests; the run-ending cases run in forked children. The system
 # calls behind each record are counted by wrapping them at link time.

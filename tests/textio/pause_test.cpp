@@ -14,6 +14,7 @@ using textio_test::ChildPlan;
 using textio_test::Input;
 using textio_test::runProgram;
 using textio_test::splitLines;
+using textio_test::targetCommand;
 using textio_test::TempFolder;
 
 const std::string kProbe = PAUSE_PROBE_EXE;
@@ -51,7 +52,7 @@ TEST(Pause, ReplyIsOneWholeLine) {
     ChildPlan plan;
     plan.inputMode = c.mode;
     plan.input = c.input;
-    const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
+    const ChildOutcome run = runProgram(targetCommand(kProbe), folder.path(), plan);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(run.out, c.out);
@@ -77,7 +78,7 @@ TEST(ConsoleEvents, EventAtThePauseEndsTheRunWithItsDiagnostic) {
     plan.inputMode = Input::KeptOpen;
     plan.trigger = kMessage;
     plan.signals = {c.signal};
-    const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
+    const ChildOutcome run = runProgram(targetCommand(kProbe), folder.path(), plan);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.termSignal, 0);
     EXPECT_EQ(run.exitStatus, c.status);
@@ -101,7 +102,7 @@ TEST(ConsoleEvents, SignalIgnoredWhenTheRunBeganStaysIgnored) {
   plan.ignored = {SIGHUP};
   plan.trigger = kMessage;
   plan.signals = {SIGHUP, SIGINT};
-  const ChildOutcome run = runProgram({kProbe}, folder.path(), plan);
+  const ChildOutcome run = runProgram(targetCommand(kProbe), folder.path(), plan);
   EXPECT_EQ(run.exitStatus, 200);
   EXPECT_EQ(splitLines(run.err).at(0),
             "textio: error (200): program aborting due to control-C event");

@@ -33,6 +33,6 @@ gtest_discover_tests(textio_reader_input_test)
 # records the report holds.
 add_executable(textio_reader_process_test ${CMAKE_CURRENT_LIST_DIR}/reader_process_test.cpp)
 target_compile_definitions(textio_reader_process_test PRIVATE TENSORSTATE_EXE="${TENSORSTATE_EXE}")
-target_link_libraries(textio_reader_process_test PRIVATE GTest::gtest_main)
+target_link_libraries(textio_reader_process_test PRIVATE textio_child_run GTest::gtest_main)
 add_dependencies(textio_reader_process_test tensorstate)
 gtest_discover_tests(textio_reader_process_test)

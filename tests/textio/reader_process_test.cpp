@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "child_run.h"
+
 namespace {
 
 std::vector<std::string> exampleRecords(const std::string& caseType) {
@@ -53,7 +55,9 @@ Outcome runProgram(const std::vector<std::string>& records) {
       input << r << "\r\n";
   }
   const std::string command =
-      "cd '" + folder.string() + "' && '" TENSORSTATE_EXE "' </dev/null >stdout.txt 2>stderr.txt";
+      "cd '" + folder.string() + "' && " +
+      textio_test::shellCommand(textio_test::targetCommand(TENSORSTATE_EXE)) +
+      " </dev/null >stdout.txt 2>stderr.txt";
   const int raw = std::system(command.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

@@ -18,6 +18,7 @@ using textio_test::ReadOnlyRun;
 using textio_test::runProgram;
 using textio_test::splitLines;
 using textio_test::splitRecords;
+using textio_test::targetCommand;
 using textio_test::TempFolder;
 
 const std::string kProgram = TENSORSTATE_EXE;
@@ -37,13 +38,14 @@ void expectDiagnostic(const ChildOutcome& run, int number, const std::string& me
 
 std::vector<std::string> withPrefix(const ReadOnlyRun& way) {
   std::vector<std::string> argv = way.prefix;
-  argv.push_back(kProgram);
+  const std::vector<std::string> command = targetCommand(kProgram);
+  argv.insert(argv.end(), command.begin(), command.end());
   return argv;
 }
 
 TEST(ProgramFiles, EmptyFolderEndsWith29AndStaysEmpty) {
   TempFolder folder;
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   expectDiagnostic(run, 29, "file not found, unit 1, file " + folder.file("DATOS.DAT"));
   EXPECT_TRUE(folder.entries().empty());
 }
@@ -53,7 +55,7 @@ TEST(ProgramFiles, MissingInputLeavesAnOldReportUntouched) {
   folder.write("RESULTS.DAT", "an old report\r\n");
   struct stat before, after;
   ASSERT_EQ(stat(folder.file("RESULTS.DAT").c_str(), &before), 0);
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   expectDiagnostic(run, 29, "file not found, unit 1, file " + folder.file("DATOS.DAT"));
   ASSERT_EQ(stat(folder.file("RESULTS.DAT").c_str(), &after), 0);
   EXPECT_EQ(folder.read("RESULTS.DAT"), "an old report\r\n");
@@ -64,7 +66,7 @@ TEST(ProgramFiles, MissingInputLeavesAnOldReportUntouched) {
 TEST(ProgramFiles, InputThatIsAFolderIs9) {
   TempFolder folder;
   ASSERT_EQ(mkdir(folder.file("DATOS.DAT").c_str(), 0755), 0);
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   expectDiagnostic(run, 9,
                    "permission to access file denied, unit 1, file " + folder.file("DATOS.DAT"));
   EXPECT_FALSE(folder.exists("RESULTS.DAT"));
@@ -101,7 +103,7 @@ TEST(ProgramFiles, FullDiskIs38) {
   TempFolder folder;
   folder.write("DATOS.DAT", "");
   ASSERT_EQ(symlink("/dev/full", folder.file("RESULTS.DAT").c_str()), 0);
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   expectDiagnostic(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
 }
 
@@ -112,7 +114,7 @@ TEST(ProgramFiles, OldLongerReportIsCutToTheNewOne) {
   for (int i = 0; i < 200; ++i)
     old += "OLD REPORT LINE " + std::to_string(i) + "\r\n";
   folder.write("RESULTS.DAT", old);
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   EXPECT_EQ(run.exitStatus, 24) << run.err;
   const std::string report = folder.read("RESULTS.DAT");
   EXPECT_FALSE(report.empty());
@@ -124,7 +126,7 @@ TEST(ProgramFiles, OldLongerReportIsCutToTheNewOne) {
 TEST(ProgramFiles, EveryRecordEndsInCrLf) {
   TempFolder folder;
   folder.write("DATOS.DAT", textio_test::readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT"));
-  const ChildOutcome run = runProgram({kProgram}, folder.path());
+  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   EXPECT_EQ(run.out, "");
   const std::string report = folder.read("RESULTS.DAT");
   EXPECT_TRUE(allRecordsEndInCrLf(report)) << report;
