@@ -27,6 +27,8 @@ CIRCLE = (0x1F, 0x4E, 0x8C)
 POINT = (0xD3, 0x54, 0x00)
 AXIS = (0x33, 0x33, 0x33)
 PANEL_WIDTH = 900
+# The emulator that starts a cross-built program, or nothing.
+LAUNCHER = os.environ.get("TENSORSTATE_LAUNCHER", "").split()
 
 DEGENERATE = {
     "zero-tensor": "0 0 0\n0 0 0\n0 0 0\n",
@@ -248,7 +250,7 @@ def check_run(mohr, folder, renderer):
     del failures[:]
     if True:
         where = os.path.basename(folder)
-        done = subprocess.run([mohr, folder], capture_output=True, stdin=subprocess.DEVNULL)
+        done = subprocess.run(LAUNCHER + [mohr, folder], capture_output=True, stdin=subprocess.DEVNULL)
         if done.returncode != 0:
             fail(where, "exit status %d: %s" % (done.returncode, done.stderr[:200]))
             return list(failures), 0

@@ -39,7 +39,7 @@ std::string input(int caseType, int lines = 18, int at = 0, const std::string& r
 
 ChildOutcome runIn(const std::string& program, const TempFolder& folder,
                    const std::vector<std::string>& args = {}) {
-  std::vector<std::string> argv = {program};
+  std::vector<std::string> argv = textio_test::targetCommand(program);
   argv.insert(argv.end(), args.begin(), args.end());
   ChildPlan plan;
   plan.inputMode = Input::Closed;
@@ -160,7 +160,7 @@ TEST(GoodRun, SolverThatDoesNotConvergeIsShownWithoutAPause) {
   ChildPlan plan;
   plan.inputMode = Input::KeptOpen;  // a pause would wait here
   plan.input = "touch RAN\n";
-  const ChildOutcome run = textio_test::runProgram({kMohr}, folder.path(), plan);
+  const ChildOutcome run = textio_test::runProgram(textio_test::targetCommand(kMohr), folder.path(), plan);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(run.timedOut);
   EXPECT_FALSE(folder.exists("RAN"));
@@ -203,7 +203,8 @@ TEST_P(PictureFailures, EndTheRunInTheMainProgramsForm) {
     prefix = readOnly.prefix;
   }
   std::vector<std::string> argv = prefix;
-  argv.push_back(kMohr);
+  for (const std::string& word : textio_test::targetCommand(kMohr))
+    argv.push_back(word);
   ChildPlan plan;
   plan.inputMode = Input::Closed;
   const ChildOutcome run = textio_test::runProgram(argv, folder.path(), plan);

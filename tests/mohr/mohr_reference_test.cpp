@@ -94,8 +94,8 @@ void compareCase(const fs::path& folder) {
   mohrRun.write("DATOS.DAT", datos);
   ChildPlan plan;
   plan.input = std::string(8, '\n');  // for the main program's pauses
-  const ChildOutcome main = textio_test::runProgram({TENSORSTATE_EXE}, mainRun.path(), plan);
-  const ChildOutcome mohr = textio_test::runProgram({MOHR_EXE}, mohrRun.path(), plan);
+  const ChildOutcome main = textio_test::runProgram(textio_test::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
+  const ChildOutcome mohr = textio_test::runProgram(textio_test::targetCommand(MOHR_EXE), mohrRun.path(), plan);
   ASSERT_EQ(mohr.exitStatus, main.exitStatus) << mohr.err;
   if (main.exitStatus != 0)
     return;

@@ -21,7 +21,9 @@ file(COPY ${CASE}/DATOS.DAT DESTINATION ${SCRATCH})
 string(REPEAT "\n" ${pauses} replies)
 file(WRITE ${SCRATCH}/replies "${replies}")
 
-execute_process(COMMAND ${PROGRAM}
+# LAUNCHER: the emulator that starts a cross-built program, or empty.
+separate_arguments(launcher UNIX_COMMAND "${LAUNCHER}")
+execute_process(COMMAND ${launcher} ${PROGRAM}
                 WORKING_DIRECTORY ${SCRATCH}
                 INPUT_FILE ${SCRATCH}/replies
                 OUTPUT_VARIABLE console
