@@ -18,11 +18,14 @@
 // The large terms (pi/2 - x, 2 s, pi - 2 s) are formed exactly as double-
 // double sums and the square root carries its own correction, so only the
 // small series term x z P(z) (at most 1/20 of the result) bears the double
-// rounding errors: the sum hi + lo is within about 2^-56 of the result,
-// relative. Rounding hi + lo to float is then exact unless the arc cosine
-// lies closer than that to a midpoint between two floats; the exhaustive
-// comparison with a correctly rounded reference shows no float argument does
-// (the nearest lie about 2^-30 of an ulp from a midpoint: see the proof).
+// rounding errors: the sum hi + lo is within 2^-55 of the result, relative
+// (2^-55.9 the largest seen). Rounding hi + lo to float is then right unless
+// the arc cosine lies closer than that to a midpoint between two floats. The
+// exhaustive comparison with a correctly rounded reference finds every float
+// argument rounded right. The hardest, x = 0x1.04c444p-12, lies 2^-33.5 ulp
+// (2^-57 relative) from a midpoint, inside the general bound; but for so
+// small an x the series term is 2^-39 of the result and the sum's error far
+// below that. The hard cases are listed in the proof.
 //
 // No fused operations (the build has -ffp-contract=off) and no long double:
 // every step is a correctly rounded IEEE double operation.

@@ -44,10 +44,27 @@ namespace {
 constexpr std::uint32_t kOne = 0x3F800000;
 constexpr std::uint32_t kQuietNaN = 0x7FC00000;
 
-// Arguments whose arc cosine lies within 2^-29 ulp of a midpoint between two
-// floats, found by the `all` run (distance in ulps of the result).
+// The 16 arguments whose arc cosine lies nearest to a midpoint between two
+// floats, as the `all` run lists them (signed distance in ulps of the
+// result). A result off by 2^-57 of its value, relative, would round the
+// first one wrongly.
 constexpr std::uint32_t kHardCases[] = {
-    0x3F800000,  // placeholder until the full run lists them
+    0x39826222,  //  0.000248686469   +8.4e-11 (2^-33.5)
+    0x328885A3,  //  1.58932547e-08   +5.1e-10 (2^-30.9)
+    0xBC406CCD,  // -0.0117446901     -1.0e-09 (2^-29.9)
+    0x3C8A2F9B,  //  0.0168684032     +3.8e-09 (2^-28.0)
+    0xBA9D5F75,  // -0.00120065978    +4.5e-09 (2^-27.7)
+    0x3B7D281B,  //  0.00386286411    +5.9e-09 (2^-27.3)
+    0xBE668CD1,  // -0.225146547      +9.6e-09 (2^-26.6)
+    0xBA66DEED,  // -0.000880702224   -9.7e-09 (2^-26.6)
+    0x3A6A490F,  //  0.000893727818   +1.0e-08 (2^-26.6)
+    0xBE6DFF37,  // -0.23241888       -1.0e-08 (2^-26.5)
+    0xB3DDDE97,  // -1.03316033e-07   -1.4e-08 (2^-26.1)
+    0x328885A4,  //  1.58932565e-08   -1.4e-08 (2^-26.1)
+    0x328885A2,  //  1.58932529e-08   +1.5e-08 (2^-26.0)
+    0x3BC1DFD8,  //  0.00591657683    -1.7e-08 (2^-25.8)
+    0xBF006330,  // -0.501513481      +1.7e-08 (2^-25.8)
+    0xBD56BD25,  // -0.052426476      -1.8e-08 (2^-25.7)
 };
 
 bool modeIsSet() {
