@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "numeric/arc_cosine.h"
+
 namespace analysis {
 namespace {
 
@@ -99,7 +101,7 @@ PrincipalOrder orderPrincipalValues(const Vector3& d) {
 
 void directionAngles(const Tensor3& v, int k, float angle[3]) {
   for (int j = 1; j <= 3; ++j)
-    angle[j - 1] = (std::acos(v(j, k)) / kPi) * 180.0f;
+    angle[j - 1] = (numeric::arcCosine(v(j, k)) / kPi) * 180.0f;
 }
 
 float maximumShear(float p1, float p3) {

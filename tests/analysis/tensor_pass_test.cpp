@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "float_values.h"
+#include "numeric/arc_cosine.h"
 #include "numeric/jacobi.h"
 #include "textio/fp_mode.h"
 
@@ -298,9 +299,9 @@ TEST_F(TensorPassTest, DirectionAngles) {
   // 180/pi gives another last digit.
   const float cosine = runtime(-0x1.eaf4fp-1f);
   const float pi = runtime(3.1415927f);
-  const float expected = (std::acos(cosine) / pi) * 180.0f;
-  ASSERT_NE(expected, std::acos(cosine) * (180.0f / pi));
-  ASSERT_NE(expected, (std::acos(cosine) * 180.0f) / pi);
+  const float expected = (numeric::arcCosine(cosine) / pi) * 180.0f;
+  ASSERT_NE(expected, numeric::arcCosine(cosine) * (180.0f / pi));
+  ASSERT_NE(expected, (numeric::arcCosine(cosine) * 180.0f) / pi);
   v(1, 2) = cosine;
   v(2, 2) = runtime(-1.0f);
   v(3, 2) = runtime(1.0000001f);  // outside -1 to 1 through rounding
