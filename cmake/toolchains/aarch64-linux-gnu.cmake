@@ -16,4 +16,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${TENSORSTATE_TARGET_ROOT})
+# LD_LIBRARY_PATH: the target's libraries from the cross compilers' folder
+# first, also where Debian's multiarch packages put others of the same name in
+# /lib/aarch64-linux-gnu (the mix of the two hangs a failing run).
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64-static -L ${TENSORSTATE_TARGET_ROOT}
+  -E LD_LIBRARY_PATH=/lib)
