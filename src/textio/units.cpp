@@ -24,9 +24,9 @@ struct Unit {
   int fd;      // -1 while not open
   bool readOnly;
   bool truncateAtNextWrite;
-  bool regular;       // a regular file, which can be cut; a device or FIFO cannot
-  bool written;       // a record was written, so its close is checked
-  off_t recordsEnd;   // end of the last whole record written
+  bool regular;      // a regular file, which can be cut; a device or FIFO cannot
+  bool written;      // a record was written, so its close is checked
+  off_t recordsEnd;  // end of the last whole record written
   char path[kPathCapacity];
 };
 
