@@ -413,7 +413,11 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   for (const auto& [name, bytes] : row.files)
     EXPECT_EQ(folder.read(name), bytes) << name;
 
-  const std::string report = folder.read("RESULTS.DAT");
+  // A FIFO or a device is not read back: a read could wait, or never end.
+  struct stat reportInfo;
+  const bool regularReport =
+      stat(folder.file("RESULTS.DAT").c_str(), &reportInfo) == 0 && S_ISREG(reportInfo.st_mode);
+  const std::string report = regularReport ? folder.read("RESULTS.DAT") : "";
   switch (row.report) {
     case ReportIs::Reference:
       EXPECT_EQ(report, reference);
