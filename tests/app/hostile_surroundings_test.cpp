@@ -321,10 +321,12 @@ std::vector<Row> rows() {
       {"SmallStack29", kLong,
        smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }), 29,
        diagnostic(29, "file not found", 1, "DATOS.DAT"), true, ReportIs::Absent},
-      {"SmallStack30", kLong, smallStack([](Scene& s) {
-         s.plan.limits.push_back({RLIMIT_NOFILE, 3});
+      {"SmallStack30", kLong,
+       // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
+       smallStack([](Scene& s) {
+         s.plan.limits.push_back({RLIMIT_NOFILE, 4});
        }),
-       30, diagnostic(30, "open failure", 1, "DATOS.DAT"), true, ReportIs::Absent},
+       30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Absent},
       {"SmallStack38", kLong, smallStack(fileSizeLimit(6, 20)), 38, kWrite38, true,
        ReportIs::LimitPrefix},
       {"SmallStack39", kLong, smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")), 39,
