@@ -324,6 +324,7 @@ std::vector<Row> rows() {
       {"SmallStack30", kLong,
        // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
        smallStack([](Scene& s) {
+         s.plan.onlyStandardDescriptors = true;
          s.plan.limits.push_back({RLIMIT_NOFILE, 4});
        }),
        30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Absent},

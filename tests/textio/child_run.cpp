@@ -56,6 +56,8 @@ void setSurroundings(const ChildPlan& plan) {
     dup2(fd, 1);
     close(fd);
   }
+  if (plan.onlyStandardDescriptors)
+    close_range(3, ~0U, 0);
   for (int fd : plan.closed)
     close(fd);
   for (const Limit& limit : plan.limits) {

@@ -47,6 +47,7 @@ struct ChildPlan {
   // standard output elsewhere, limits set, and no environment at all (a
   // small stack limit also bounds what exec may pass).
   std::vector<int> closed;
+  bool onlyStandardDescriptors = false;  // close whatever else was inherited
   Output output = Output::Captured;
   std::vector<Limit> limits;
   bool bareEnvironment = false;
