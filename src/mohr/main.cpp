@@ -1,7 +1,6 @@
 // tensorstate-mohr: the Mohr circles of the tensors that tensorstate analyses,
 // from the same DATOS.DAT and the same computations, as MOHR.SVG beside it,
 // with the table of values on standard output.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "mohr/value_table.h"
 #include "textio/console_events.h"
 #include "textio/fp_mode.h"
+#include "textio/surroundings.h"
 #include "textio/units.h"
 
 namespace {
@@ -55,14 +55,6 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
   _exit(2);
 }
 
-// With standard input, output or error closed, DATOS.DAT would take its
-// number and the table would be written into it.
-void keepStandardStreamsOpen() {
-  for (int fd = 0; fd <= 2; ++fd)
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-      open("/dev/null", O_RDWR);
-}
-
 void pictureLine(void*, const char* bytes, int length) {
   textio::appendRecord(kPictureUnit, bytes, static_cast<std::size_t>(length));
 }
@@ -79,8 +71,8 @@ mohr::MohrValues values;
 }  // namespace
 
 int main(int argc, char** argv) {
+  textio::prepareSurroundings();
   textio::setFloatingPointMode();
-  keepStandardStreamsOpen();
   if (argc > 2)
     refuseArguments("more than one argument: ", argv[2]);
   if (argc == 2) {

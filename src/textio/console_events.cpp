@@ -21,6 +21,15 @@ constexpr ConsoleEvent kEvents[] = {
 };
 
 bool started = false;
+sigset_t maskBeforeHold;
+
+sigset_t consoleSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const ConsoleEvent& event : kEvents)
+    sigaddset(&set, event.signal);
+  return set;
+}
 
 // Runs on the main line wherever it was stopped, with the three signals
 // blocked. Everything it reaches is safe there: the diagnostic is composed
@@ -42,9 +51,7 @@ void startConsoleEvents() {
   started = true;
   struct sigaction action = {};
   action.sa_handler = onConsoleEvent;
-  sigemptyset(&action.sa_mask);
-  for (const ConsoleEvent& event : kEvents)
-    sigaddset(&action.sa_mask, event.signal);
+  action.sa_mask = consoleSignals();
   for (const ConsoleEvent& event : kEvents) {
     // A signal ignored when the run began (nohup, a background job) stays so.
     struct sigaction current;
@@ -52,6 +59,15 @@ void startConsoleEvents() {
       continue;
     sigaction(event.signal, &action, nullptr);
   }
+}
+
+void holdConsoleEvents() {
+  const sigset_t held = consoleSignals();
+  pthread_sigmask(SIG_BLOCK, &held, &maskBeforeHold);
+}
+
+void releaseConsoleEvents() {
+  pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
 }  // namespace textio

@@ -9,4 +9,10 @@ namespace textio {
 // left ignored. No thread is started; a second call does nothing.
 void startConsoleEvents();
 
+// Hold the three console signals back across a step that must not be split
+// (a signal that comes meanwhile is delivered at the release), and let them
+// through again. Not nested.
+void holdConsoleEvents();
+void releaseConsoleEvents();
+
 }  // namespace textio

@@ -35,9 +35,11 @@ constexpr RunFailure kCatalogue[] = {
 // reported in the usual form rather than lost.
 constexpr RunFailure kUnlisted = {0, "severe", "run-time failure, unit %d, file %s"};
 
-// The diagnostic line and the whole stack trace are composed here, on the
-// stack of the thread that ends the run, so that two threads never share it.
+// The diagnostic line and the whole stack trace are composed here. Static,
+// not on the stack: a run started with a small stack limit must still get its
+// diagnostic. Only the one thread that claims the end of the run uses it.
 constexpr std::size_t kDiagnosticCapacity = 64 * 1024;
+char diagnostic[kDiagnosticCapacity];
 
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
@@ -141,7 +143,6 @@ void reportFailure(int number, int unit) {
     failure = &kUnlisted;
   const char* path = unitPath(unit);
 
-  char diagnostic[kDiagnosticCapacity];
   TextBuffer text(diagnostic, sizeof diagnostic - 1);
   putHead(text, failure->severity, number);
   putMessage(text, failure->message, unit, path != nullptr ? path : "Unknown");
@@ -157,7 +158,6 @@ void reportConsoleEvent(const char* eventName, int exitStatus) {
   claimTheEnd();
   const RunFailure* failure = findFailure(kConsoleEvent);
 
-  char diagnostic[kDiagnosticCapacity];
   TextBuffer text(diagnostic, sizeof diagnostic - 1);
   putHead(text, failure->severity, kConsoleEvent);
   putMessage(text, failure->message, 0, eventName);

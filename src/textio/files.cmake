@@ -6,6 +6,7 @@ add_library(textio_files STATIC
   ${CMAKE_CURRENT_LIST_DIR}/stack_trace.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pause.cpp
   ${CMAKE_CURRENT_LIST_DIR}/console_events.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/surroundings.cpp
 )
 target_include_directories(textio_files PUBLIC ${PROJECT_SOURCE_DIR}/src)
 find_package(Threads REQUIRED)

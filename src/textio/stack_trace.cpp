@@ -56,7 +56,7 @@ const char* baseName(const char* path) {
 
 // The executable's own file name, for the frames of the main program.
 void findExecutableName(char* name, std::size_t capacity) {
-  char path[4096];
+  static char path[4096];  // not on the stack, which may be small; one caller at a time
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
   const char* found = program_invocation_short_name;
   if (n > 0) {

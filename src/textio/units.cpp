@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "textio/console_events.h"
 #include "textio/failure.h"
 
 namespace textio {
@@ -23,6 +24,9 @@ struct Unit {
   int fd;      // -1 while not open
   bool readOnly;
   bool truncateAtNextWrite;
+  bool regular;      // a regular file, which can be cut; a device or FIFO cannot
+  bool written;      // a record was written, so its close is checked
+  off_t recordsEnd;  // end of the last whole record written
   char path[kPathCapacity];
 };
 
@@ -129,8 +133,9 @@ Unit& claimUnit(int number) {
   return last;
 }
 
-// The record and its CR LF in one system call, from a fixed buffer.
-bool writeRecordLine(int fd, const char* bytes, std::size_t length) {
+// The record and its CR LF in one system call, from a fixed buffer. Returns
+// the bytes the system took (-1 for none at all).
+ssize_t writeRecordLine(int fd, const char* bytes, std::size_t length) {
   constexpr std::size_t kRecordCapacity = 1024;
   char record[kRecordCapacity];
   const std::size_t total = length + 2;
@@ -150,7 +155,16 @@ bool writeRecordLine(int fd, const char* bytes, std::size_t length) {
       written = writev(fd, pieces, 2);
     } while (written < 0 && errno == EINTR);
   }
-  return written == static_cast<ssize_t>(total);
+  return written;
+}
+
+// An input that is not a regular file (a FIFO, a pipe, a character device)
+// is opened for reading only: a writer of its own would keep a FIFO from ever
+// reaching its end.
+bool opensForReadingOnly(const char* name, OpenStatus status) {
+  struct stat info;
+  return status == OpenStatus::Old && stat(name, &info) == 0 && !S_ISREG(info.st_mode) &&
+         !S_ISDIR(info.st_mode);
 }
 
 }  // namespace
@@ -159,14 +173,19 @@ void openUnit(int unit, const char* name, OpenStatus status) {
   Unit& u = claimUnit(unit);
   u.readOnly = false;
   u.truncateAtNextWrite = false;
+  u.regular = false;
+  u.written = false;
+  u.recordsEnd = 0;
   formFullPath(u.path, name);
   u.named = true;
 
-  int flags = O_RDWR | O_CLOEXEC | O_NOCTTY;
+  const bool readingOnly = opensForReadingOnly(name, status);
+  int flags = readingOnly ? O_RDONLY : O_RDWR;
+  flags |= O_CLOEXEC | O_NOCTTY;
   if (status != OpenStatus::Old)
     flags |= O_CREAT;
   int fd = openRetrying(name, flags);
-  bool readOnly = false;
+  bool readOnly = readingOnly;
   if (fd < 0 && status != OpenStatus::Replace && refusesWriting(errno)) {
     // Never on EISDIR: a directory opens read-only on Linux and must not be
     // taken. When the read-only attempt fails too (say, a file that could not
@@ -181,11 +200,13 @@ void openUnit(int unit, const char* name, OpenStatus status) {
     reportFailure(openFailureNumber(errno), unit);
 
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  const bool known = fstat(fd, &info) == 0;
+  if (known && S_ISDIR(info.st_mode)) {
     close(fd);
     reportFailure(kPermissionDenied, unit);
   }
   u.fd = fd;
+  u.regular = known && S_ISREG(info.st_mode);
   u.readOnly = readOnly;
   u.truncateAtNextWrite = true;
 }
@@ -206,16 +227,35 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   Unit* u = openedUnit(unit);
   if (u != nullptr && u->readOnly)
     reportFailure(kWriteToReadOnly, unit);
-  const int fd = u != nullptr ? u->fd : -1;
-
-  if (!writeRecordLine(fd, bytes, length))
+  if (u == nullptr)
     reportFailure(kWriteError, unit);
 
-  if (u->truncateAtNextWrite) {
+  // The first record's write and the cut of an older, longer report go
+  // together: a console event between them would leave the new first record
+  // followed by the old report's tail.
+  const bool first = u->truncateAtNextWrite;
+  if (first)
+    holdConsoleEvents();
+
+  const off_t total = static_cast<off_t>(length + 2);
+  const ssize_t written = writeRecordLine(u->fd, bytes, length);
+  if (written != total) {
+    // Part of the record reached the file (the file-size limit, a nearly full
+    // disk): cut it back to the last whole record, so no torn record stays.
+    // A cut that fails is still failure 38.
+    if (written > 0 && u->regular)
+      (void)!ftruncate(u->fd, u->recordsEnd);
+    reportFailure(kWriteError, unit);
+  }
+  u->recordsEnd += total;
+  u->written = true;
+
+  if (first) {
     u->truncateAtNextWrite = false;
-    const off_t end = lseek(fd, 0, SEEK_CUR);
-    if (end < 0 || ftruncate(fd, end) != 0)
+    // A device or FIFO has nothing after the record to cut, and refuses the cut.
+    if (u->regular && ftruncate(u->fd, u->recordsEnd) != 0)
       reportFailure(kWriteError, unit);
+    releaseConsoleEvents();
   }
 }
 
@@ -238,7 +278,16 @@ void finishRun() {
 #ifdef TEXTIO_FUZZ_SEAM
   endThroughHook(0);
 #endif
-  closeUnits();
+  // A write error the system could only report at the close (a deferred
+  // one) means records did not reach the file: that is no complete report.
+  for (Unit& u : units) {
+    if (u.named && u.fd >= 0) {
+      const int fd = u.fd;
+      u.fd = -1;
+      if (close(fd) != 0 && errno != EINTR && u.written)
+        reportFailure(kWriteError, u.number);
+    }
+  }
   _exit(0);
 }
 

@@ -39,6 +39,36 @@ void resetSignals(const ChildPlan& plan) {
   sigprocmask(SIG_SETMASK, &none, nullptr);
 }
 
+// In the child, last before the body: standard output moved, descriptors
+// closed, limits set.
+void setSurroundings(const ChildPlan& plan) {
+  if (plan.output == Output::NoReader) {
+    int ends[2];
+    if (pipe(ends) != 0)
+      _exit(125);
+    close(ends[0]);
+    dup2(ends[1], 1);
+    close(ends[1]);
+  } else if (plan.output == Output::Full) {
+    const int fd = open("/dev/full", O_WRONLY);
+    if (fd < 0)
+      _exit(125);
+    dup2(fd, 1);
+    close(fd);
+  }
+  if (plan.onlyStandardDescriptors)
+    close_range(3, ~0U, 0);
+  for (int fd : plan.closed)
+    close(fd);
+  for (const Limit& limit : plan.limits) {
+    const rlimit value = {limit.bytes, limit.bytes};
+    if (setrlimit(limit.resource, &value) != 0)
+      _exit(125);
+  }
+  if (plan.bareEnvironment)
+    clearenv();
+}
+
 ChildOutcome run(const std::string& folder, const std::function<void()>& body,
                  const ChildPlan& plan) {
   ChildOutcome outcome;
@@ -64,6 +94,7 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
     resetSignals(plan);
     if (chdir(folder.c_str()) != 0)
       _exit(126);
+    setSurroundings(plan);
     body();
     _exit(0);
   }

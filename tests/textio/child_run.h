@@ -5,6 +5,8 @@
 // its standard output, its standard error (and how many writes made it) and
 // its exit status.
 
+#include <sys/resource.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +23,17 @@ enum class Input {
   Closed,    // the child has no standard input at all
 };
 
+enum class Output {
+  Captured,  // standard output is read into `ChildOutcome::out`
+  NoReader,  // a pipe whose reading end is already closed
+  Full,      // /dev/full: every write fails with ENOSPC
+};
+
+struct Limit {
+  int resource;  // RLIMIT_FSIZE, RLIMIT_STACK, ...
+  rlim_t bytes;  // soft and hard limit alike
+};
+
 struct ChildPlan {
   Input inputMode = Input::Text;
   std::string input;
@@ -30,6 +43,14 @@ struct ChildPlan {
   std::vector<int> signals;
   // Signals the child starts with ignored (the others at their default).
   std::vector<int> ignored;
+  // Surroundings the child starts in: standard descriptors closed (0, 1, 2),
+  // standard output elsewhere, limits set, and no environment at all (a
+  // small stack limit also bounds what exec may pass).
+  std::vector<int> closed;
+  bool onlyStandardDescriptors = false;  // close whatever else was inherited
+  Output output = Output::Captured;
+  std::vector<Limit> limits;
+  bool bareEnvironment = false;
   int timeoutSeconds = 30;
 };
 

@@ -5,9 +5,11 @@
 #include "textio/console_events.h"
 #include "textio/fp_mode.h"
 #include "textio/pause.h"
+#include "textio/surroundings.h"
 #include "textio/units.h"
 
 int main() {
+  textio::prepareSurroundings();
   textio::setFloatingPointMode();
   textio::startConsoleEvents();
   textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <functional>
@@ -26,6 +27,7 @@ std::atomic<int> writevCalls{0};
 std::atomic<int> truncateCalls{0};
 std::atomic<std::size_t> lastWriteSize{0};
 std::atomic<bool> shortenNextWrite{false};  // the next write takes one byte less
+std::atomic<bool> refuseNextCut{false};     // the next ftruncate fails with EIO
 }  // namespace
 
 extern "C" {
@@ -50,6 +52,10 @@ ssize_t __wrap_writev(int fd, const iovec* pieces, int count) {
 }
 int __wrap_ftruncate(int fd, off_t length) {
   ++truncateCalls;
+  if (refuseNextCut.exchange(false)) {
+    errno = EIO;
+    return -1;
+  }
   return __real_ftruncate(fd, length);
 }
 }
@@ -295,10 +301,11 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
     const char* what;
     const char* target;  // RESULTS.DAT is a link to it
     bool shorten;
+    bool refuseCut;
   } cases[] = {
-      {"full disk", "/dev/full", false},
-      {"short write", nullptr, true},
-      {"file that cannot be cut", "/dev/null", false},
+      {"full disk", "/dev/full", false, false},
+      {"short write", nullptr, true, false},
+      {"file whose cut is refused", nullptr, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -309,6 +316,7 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
     const ChildOutcome run = runChild(own.path(), [&c] {
       textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
       shortenNextWrite = c.shorten;
+      refuseNextCut = c.refuseCut;
       append(kReportUnit, "a record");
     });
     expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));

@@ -1,0 +1,467 @@
+// The program where scripts, job runners and broken pipelines start it: with
+// standard descriptors closed, output into a pipe nobody reads, a file-size
+// or stack limit, its files FIFOs or devices, a console event at the worst
+// moment. In each, DATOS.DAT stays as it was, RESULTS.DAT holds whole records
+// only, no line of the input runs as a command, and the exit status and the
+// diagnostic tell what happened.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "child_run.h"
+
+namespace {
+
+using textio_test::allRecordsEndInCrLf;
+using textio_test::ChildOutcome;
+using textio_test::ChildPlan;
+using textio_test::Input;
+using textio_test::kHeader;
+using textio_test::Limit;
+using textio_test::Output;
+using textio_test::readFile;
+using textio_test::runProgram;
+using textio_test::splitLines;
+using textio_test::splitRecords;
+using textio_test::TempFolder;
+
+const std::string kMessage = "too many iterations in jacobi\n";
+
+// Shell lines that must never run; the reader's first read takes 64 KiB, so
+// they stand beyond it, after a remark line that crosses that boundary.
+const std::string kCommandTail = std::string(70000, '#') + "\ntouch RAN\n\n";
+
+std::string exampleInput() {
+  return readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT");
+}
+
+// Ends after the tensor: failure 24 at the first vector.
+std::string failingInput() {
+  const std::string whole = exampleInput();
+  std::size_t end = 0;
+  for (int line = 0; line < 12; ++line)
+    end = whole.find('\n', end) + 1;
+  return whole.substr(0, end);
+}
+
+// The solver cannot converge on these entries and pauses.
+const std::string kPausing =
+    "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 0 1\n" +
+    kCommandTail;
+
+enum class Program { Plain, InterruptedAfterFirstRecord, FailingClose };
+
+const char* programPath(Program p) {
+  switch (p) {
+    case Program::InterruptedAfterFirstRecord:
+      return SEAM_INTERRUPT_EXE;
+    case Program::FailingClose:
+      return SEAM_FAILING_CLOSE_EXE;
+    case Program::Plain:
+      break;
+  }
+  return TENSORSTATE_EXE;
+}
+
+enum class ReportIs {
+  Reference,     // exactly what the run gives in plain surroundings
+  Absent,        // never created
+  WholePrefix,   // a first part of the reference, in whole records
+  LimitPrefix,   // the reference's records that fit in `limit` bytes, no more
+  OldOrNewOnly,  // the old report untouched, or new records and nothing of the old
+  ReaderGotAll,  // a FIFO: its reader got the whole reference
+  Device,        // a device: nothing to read back
+};
+
+// What a row's set-up may arrange besides the plan: a file in place of the
+// folder's DATOS.DAT or RESULTS.DAT, and a helper at the other end of a FIFO.
+struct Scene {
+  TempFolder& folder;
+  ChildPlan& plan;
+  std::string reference;  // RESULTS.DAT of the same input in plain surroundings
+  std::thread helper;
+  std::function<void()> release;  // unblocks a helper still waiting at its open
+  int reportReader = -1;          // the reading end of a RESULTS.DAT FIFO
+  rlim_t limit = 0;               // the file-size limit set, for LimitPrefix
+};
+
+using SetUp = std::function<void(Scene&)>;
+
+struct Row {
+  const char* name;
+  std::string input;
+  SetUp setUp;
+  int status;
+  std::string errLine;  // "@" stands for the folder; "" for an empty standard error
+  bool errSeen;         // false where standard error is closed
+  ReportIs report;
+  std::string out = "";
+  Program program = Program::Plain;
+  std::vector<std::pair<std::string, std::string>> files = {};  // left by commands run at the pause
+};
+
+std::string diagnostic(int number, const std::string& message, int unit, const char* file) {
+  return "textio: severe (" + std::to_string(number) + "): " + message + ", unit " +
+         std::to_string(unit) + ", file @/" + file;
+}
+
+const std::string kEnd24 = diagnostic(24, "end-of-file during read", 1, "DATOS.DAT");
+const std::string kWrite38 = diagnostic(38, "error during write", 2, "RESULTS.DAT");
+
+SetUp closing(std::vector<int> fds) {
+  return [fds](Scene& s) { s.plan.closed = fds; };
+}
+
+SetUp withOutput(Output output) {
+  return [output](Scene& s) { s.plan.output = output; };
+}
+
+// A file-size limit `extra` bytes past the end of the reference's first
+// `records` records.
+SetUp fileSizeLimit(std::size_t records, rlim_t extra) {
+  return [records, extra](Scene& s) {
+    const auto all = splitRecords(s.reference);
+    ASSERT_GT(all.size(), records);
+    rlim_t size = 0;
+    for (std::size_t i = 0; i < records; ++i)
+      size += all[i].size() + 2;
+    s.limit = size + extra;
+    s.plan.limits.push_back({RLIMIT_FSIZE, s.limit});
+  };
+}
+
+SetUp smallStack(SetUp more = nullptr) {
+  return [more](Scene& s) {
+    s.plan.limits.push_back({RLIMIT_STACK, 64 * 1024});
+    s.plan.bareEnvironment = true;
+    if (more)
+      more(s);
+  };
+}
+
+SetUp linkedTo(const char* name, const char* target) {
+  return [name, target](Scene& s) {
+    unlink(s.folder.file(name).c_str());
+    ASSERT_EQ(symlink(target, s.folder.file(name).c_str()), 0);
+  };
+}
+
+SetUp inputIsAFolder() {
+  return [](Scene& s) {
+    unlink(s.folder.file("DATOS.DAT").c_str());
+    ASSERT_EQ(mkdir(s.folder.file("DATOS.DAT").c_str(), 0755), 0);
+  };
+}
+
+SetUp inputIsASocket() {
+  return [](Scene& s) {
+    unlink(s.folder.file("DATOS.DAT").c_str());
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    const std::string path = s.folder.file("DATOS.DAT");
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+  };
+}
+
+SetUp oldLongerReport() {
+  return [](Scene& s) {
+    std::string old;
+    for (int i = 0; i < 400; ++i)
+      old += "OLD REPORT LINE " + std::to_string(i) + "\r\n";
+    s.folder.write("RESULTS.DAT", old);
+  };
+}
+
+// DATOS.DAT a FIFO whose writer gives `bytes` and stops.
+SetUp inputFromFifo(std::string bytes) {
+  return [bytes](Scene& s) {
+    const std::string path = s.folder.file("DATOS.DAT");
+    unlink(path.c_str());
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    s.plan.timeoutSeconds = 10;  // a run that holds its own writer never ends
+    s.helper = std::thread([path, bytes] {
+      const int fd = open(path.c_str(), O_WRONLY);
+      if (fd < 0)
+        return;
+      std::size_t done = 0;
+      while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+          break;
+        done += static_cast<std::size_t>(n);
+      }
+      close(fd);
+    });
+    s.release = [path] {
+      const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+      if (fd >= 0)
+        close(fd);
+    };
+  };
+}
+
+// RESULTS.DAT a FIFO whose reader is open from the start; the report fits in
+// the pipe, so it is read once the run is over.
+SetUp reportIntoFifo() {
+  return [](Scene& s) {
+    const std::string path = s.folder.file("RESULTS.DAT");
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    s.reportReader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(s.reportReader, 0);
+  };
+}
+
+std::string drain(int fd) {
+  std::string bytes;
+  char buffer[4096];
+  ssize_t n;
+  while ((n = read(fd, buffer, sizeof buffer)) > 0)
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  close(fd);
+  return bytes;
+}
+
+// A command at the pause starts with SIGPIPE and SIGXFSZ at their default
+// actions, as from a shell: each kills a shell that sends it to itself.
+const std::string kSignalCheck =
+    "(sh -c 'kill -PIPE $$; exit 0'; echo $? > PIPE; sh -c 'kill -XFSZ $$; exit 0'; echo $? > XFSZ)"
+    " 2>/dev/null\n"
+    "\n";
+
+SetUp pauseReplies(std::string replies) {
+  return [replies](Scene& s) {
+    s.plan.inputMode = Input::Text;
+    s.plan.input = replies;
+  };
+}
+
+SetUp ctrlCAtThePause() {
+  return [](Scene& s) {
+    s.plan.inputMode = Input::KeptOpen;
+    s.plan.trigger = kMessage;
+    s.plan.signals = {SIGINT};
+  };
+}
+
+const std::string kLong = exampleInput() + kCommandTail;
+const std::string kFailing = failingInput();
+
+std::vector<Row> rows() {
+  const std::string kControlC = "textio: error (200): program aborting due to control-C event";
+  std::vector<Row> table = {
+      // Closed standard descriptors: no unit may take their numbers.
+      {"StdinClosedFailing", kFailing, closing({0}), 24, kEnd24, true, ReportIs::Reference},
+      {"StdinClosedPausing", kPausing, closing({0}), 0, "", true, ReportIs::Reference, kMessage},
+      {"StdinClosedLong", kLong, closing({0}), 0, "", true, ReportIs::Reference},
+      {"StdoutClosedFailing", kFailing, closing({1}), 24, kEnd24, true, ReportIs::Reference},
+      {"StdoutClosedPausing", kPausing, closing({1}), 0, "", true, ReportIs::Reference},
+      {"StdoutClosedLong", kLong, closing({1}), 0, "", true, ReportIs::Reference},
+      {"StderrClosedFailing", kFailing, closing({2}), 24, "", false, ReportIs::Reference},
+      {"StderrClosedPausing", kPausing, closing({2}), 0, "", false, ReportIs::Reference, kMessage},
+      {"StderrClosedLong", kLong, closing({2}), 0, "", false, ReportIs::Reference},
+      {"AllClosedPausing", kPausing, closing({0, 1, 2}), 0, "", false, ReportIs::Reference},
+      {"AllClosedFailing", kFailing, closing({0, 1, 2}), 24, "", false, ReportIs::Reference},
+      // Signals that would kill without a word.
+      {"PauseIntoPipeWithoutReader", kPausing, withOutput(Output::NoReader), 0, "", true,
+       ReportIs::Reference},
+      {"PauseIntoFullDisk", kPausing, withOutput(Output::Full), 0, "", true, ReportIs::Reference},
+      {"CommandAtPauseGetsDefaultSignals",
+       kPausing,
+       pauseReplies(kSignalCheck),
+       0,
+       "",
+       true,
+       ReportIs::Reference,
+       kMessage + kMessage,
+       Program::Plain,
+       {{"PIPE", "141\n"}, {"XFSZ", "153\n"}}},
+      {"FileSizeLimitInsideARecord", kLong, fileSizeLimit(6, 20), 38, kWrite38, true,
+       ReportIs::LimitPrefix},
+      {"FileSizeLimitAtARecordEnd", kLong, fileSizeLimit(6, 0), 38, kWrite38, true,
+       ReportIs::LimitPrefix},
+      {"FileSizeLimitInsideTheFirstRecord", kLong, fileSizeLimit(0, 10), 38, kWrite38, true,
+       ReportIs::LimitPrefix},
+      // The first record and the cut of an older report are one step.
+      {"CtrlCRightAfterTheFirstRecord", kLong, oldLongerReport(), 200, kControlC, true,
+       ReportIs::OldOrNewOnly, "", Program::InterruptedAfterFirstRecord},
+      // Files that are not regular files.
+      {"InputFifoWriterStopsEarly", kFailing, inputFromFifo(kFailing), 24, kEnd24, true,
+       ReportIs::Reference},
+      {"InputFifoWholeInput", kLong, inputFromFifo(kLong), 0, "", true, ReportIs::Reference},
+      {"InputIsDevNull", "", linkedTo("DATOS.DAT", "/dev/null"), 24, kEnd24, true,
+       ReportIs::Reference},
+      {"ReportIsDevNull", kLong, linkedTo("RESULTS.DAT", "/dev/null"), 0, "", true,
+       ReportIs::Device},
+      {"ReportIsFifo", kLong, reportIntoFifo(), 0, "", true, ReportIs::ReaderGotAll},
+      {"ReportIsDevFull", kLong, linkedTo("RESULTS.DAT", "/dev/full"), 38, kWrite38, true,
+       ReportIs::Device},
+      // The end of the run.
+      {"CloseOfTheReportFails", kLong, nullptr, 38, kWrite38, true, ReportIs::Reference, "",
+       Program::FailingClose},
+      // A 64 KiB stack: every way a run ends still prints its diagnostic.
+      {"SmallStackGoodRun", kLong, smallStack(), 0, "", true, ReportIs::Reference},
+      {"SmallStack9", kLong, smallStack(inputIsAFolder()), 9,
+       diagnostic(9, "permission to access file denied", 1, "DATOS.DAT"), true, ReportIs::Absent},
+      {"SmallStack24", kFailing, smallStack(), 24, kEnd24, true, ReportIs::Reference},
+      {"SmallStack29", kLong,
+       smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }), 29,
+       diagnostic(29, "file not found", 1, "DATOS.DAT"), true, ReportIs::Absent},
+      {"SmallStack30", kLong,
+       // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
+       smallStack([](Scene& s) {
+         s.plan.onlyStandardDescriptors = true;
+         s.plan.limits.push_back({RLIMIT_NOFILE, 4});
+       }),
+       30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Absent},
+      {"SmallStack38", kLong, smallStack(fileSizeLimit(6, 20)), 38, kWrite38, true,
+       ReportIs::LimitPrefix},
+      {"SmallStack39", kLong, smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")), 39,
+       "textio: severe (39): error during read, unit 1, file @/DATOS.DAT", true,
+       ReportIs::WholePrefix},
+      {"SmallStack42", kLong, smallStack(inputIsASocket()), 42,
+       diagnostic(42, "no such device", 1, "DATOS.DAT"), true, ReportIs::Absent},
+      {"SmallStack43", kLong, smallStack(linkedTo("DATOS.DAT", "DATOS.DAT")), 43,
+       diagnostic(43, "file name specification error", 1, "DATOS.DAT"), true, ReportIs::Absent},
+      {"SmallStack59", "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 2 x\n", smallStack(), 59,
+       diagnostic(59, "list-directed I/O syntax error", 1, "DATOS.DAT"), true, ReportIs::Reference},
+      {"SmallStack64", "r\nr\nr\nr\nr\n'a'\n", smallStack(), 64,
+       diagnostic(64, "input conversion error", 1, "DATOS.DAT"), true, ReportIs::Reference},
+      {"SmallStackCtrlCAtThePause", kPausing, smallStack(ctrlCAtThePause()), 200, kControlC, true,
+       ReportIs::WholePrefix, kMessage},
+  };
+  return table;
+}
+
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class HostileSurroundings : public ::testing::TestWithParam<Row> {};
+
+std::string withFolder(std::string text, const std::string& folder) {
+  const std::size_t at = text.find('@');
+  if (at != std::string::npos)
+    text.replace(at, 1, folder);
+  return text;
+}
+
+bool isRecordPrefix(const std::string& part, const std::string& whole) {
+  return whole.compare(0, part.size(), part) == 0 && (part.empty() || allRecordsEndInCrLf(part));
+}
+
+TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
+  const Row& row = GetParam();
+  signal(SIGPIPE, SIG_IGN);  // a FIFO helper may write to a run that is gone
+
+  // The report of the same input in plain surroundings.
+  std::string reference;
+  {
+    TempFolder plain;
+    plain.write("DATOS.DAT", row.input);
+    runProgram({TENSORSTATE_EXE}, plain.path());
+    reference = plain.read("RESULTS.DAT");
+  }
+
+  TempFolder folder;
+  folder.write("DATOS.DAT", row.input);
+  ChildPlan plan;
+  Scene scene{folder, plan, reference, {}, nullptr, -1, 0};
+  if (row.setUp)
+    row.setUp(scene);
+  struct stat inputBefore;
+  const bool regularInput =
+      lstat(folder.file("DATOS.DAT").c_str(), &inputBefore) == 0 && S_ISREG(inputBefore.st_mode);
+
+  const ChildOutcome run = runProgram({programPath(row.program)}, folder.path(), plan);
+  if (scene.helper.joinable()) {
+    if (scene.release)
+      scene.release();
+    scene.helper.join();
+  }
+
+  EXPECT_FALSE(run.timedOut) << "the run hung";
+  EXPECT_EQ(run.termSignal, 0) << "killed by signal " << run.termSignal;
+  EXPECT_EQ(run.exitStatus, row.status) << run.err;
+  EXPECT_EQ(run.out, row.out);
+  if (!row.errSeen) {
+    EXPECT_EQ(run.err, "");
+  } else if (row.errLine.empty()) {
+    EXPECT_EQ(run.err, "");
+  } else {
+    const auto lines = splitLines(run.err);
+    ASSERT_GE(lines.size(), 3u) << "diagnostic and trace expected: " << run.err;
+    EXPECT_EQ(lines[0], withFolder(row.errLine, folder.path()));
+    EXPECT_EQ(lines[1], kHeader);
+  }
+
+  if (regularInput) {
+    EXPECT_EQ(folder.read("DATOS.DAT"), row.input) << "DATOS.DAT was written to";
+  }
+  EXPECT_FALSE(folder.exists("RAN")) << "a line of DATOS.DAT ran as a command";
+  for (const auto& [name, bytes] : row.files)
+    EXPECT_EQ(folder.read(name), bytes) << name;
+
+  // A FIFO or a device is not read back: a read could wait, or never end.
+  struct stat reportInfo;
+  const bool regularReport =
+      stat(folder.file("RESULTS.DAT").c_str(), &reportInfo) == 0 && S_ISREG(reportInfo.st_mode);
+  const std::string report = regularReport ? folder.read("RESULTS.DAT") : "";
+  switch (row.report) {
+    case ReportIs::Reference:
+      EXPECT_EQ(report, reference);
+      break;
+    case ReportIs::Absent:
+      EXPECT_FALSE(folder.exists("RESULTS.DAT"));
+      break;
+    case ReportIs::WholePrefix:
+      EXPECT_FALSE(report.empty());
+      EXPECT_LT(report.size(), reference.size());
+      EXPECT_TRUE(isRecordPrefix(report, reference)) << report;
+      break;
+    case ReportIs::LimitPrefix: {
+      std::string fits;
+      for (const std::string& record : splitRecords(reference)) {
+        if (fits.size() + record.size() + 2 > scene.limit)
+          break;
+        fits += record + "\r\n";
+      }
+      EXPECT_EQ(report, fits);
+      break;
+    }
+    case ReportIs::OldOrNewOnly: {
+      const bool old = report.rfind("OLD REPORT LINE 0\r\n", 0) == 0 &&
+                       report.find("OLD REPORT LINE 399\r\n") != std::string::npos;
+      const bool newOnly = !report.empty() && report.find("OLD") == std::string::npos &&
+                           isRecordPrefix(report, reference);
+      EXPECT_TRUE(old || newOnly) << report;
+      break;
+    }
+    case ReportIs::ReaderGotAll:
+      EXPECT_EQ(drain(scene.reportReader), reference);
+      break;
+    case ReportIs::Device:
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, HostileSurroundings, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& info) {
+                           return std::string(info.param.name);
+                         });
+
+}  // namespace
