@@ -10,16 +10,16 @@
 #include <cstdio>
 #include <ctime>
 
-#include "textio/fp_mode.h"
-#include "textio/free_format_reader.h"
-#include "textio/units.h"
+#include "startup/fp_mode.h"
+#include "textio/reader/value_reader.h"
+#include "textio/units/units.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: %s FILE REQUESTS\n", argv[0]);
     return 2;
   }
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   struct stat st {};
   if (stat(argv[1], &st) != 0) {
     std::perror(argv[1]);

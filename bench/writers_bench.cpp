@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "textio/decimal_output.h"
-#include "textio/fixed_layout_writer.h"
-#include "textio/fp_mode.h"
-#include "textio/free_format_writer.h"
+#include "startup/fp_mode.h"
+#include "textio/writers/decimal_output.h"
+#include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/free_format_writer.h"
 
 namespace {
 
@@ -116,7 +116,7 @@ void barePass(const std::vector<FreeCall>& calls, const ValueSet& set) {
 // Field and bare call in alternating passes, so that both see the same
 // machine load; the ratio is of the two sums.
 void pairBench(benchmark::State& state, const Field& field, const ValueSet& set) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   std::vector<FreeCall> calls;
   for (double m : set.magnitudes) {
     calls.push_back(field.kind == 'F'   ? FreeCall{std::chars_format::fixed, field.d}
@@ -183,7 +183,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   static const std::vector<ValueSet> sets = {makeSet("report", true), makeSet("any", false)};
   std::vector<std::string> order;
   for (const ValueSet& set : sets) {

@@ -7,9 +7,9 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "textio/failure.h"
-#include "textio/free_format_reader.h"
-#include "textio/units.h"
+#include "textio/failures/failure.h"
+#include "textio/reader/value_reader.h"
+#include "textio/units/units.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "analysis/run_sequence.h"
 #include "analysis/run_state.h"
 #include "fuzz_support.h"
-#include "textio/failure.h"
-#include "textio/free_format_reader.h"
+#include "textio/failures/failure.h"
+#include "textio/reader/value_reader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "textio/failure.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
+#include "textio/failures/failure.h"
 
 namespace fuzz_support {
 namespace {
@@ -31,7 +31,7 @@ void removeFolder() {
 }  // namespace
 
 void prepareProcess() {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0)
     std::abort();
   std::atexit(removeFolder);

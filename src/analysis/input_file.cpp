@@ -1,8 +1,8 @@
 #include "analysis/input_file.h"
 
-#include "textio/failure.h"
-#include "textio/free_format_reader.h"
-#include "textio/units.h"
+#include "textio/failures/failure.h"
+#include "textio/reader/value_reader.h"
+#include "textio/units/units.h"
 
 namespace analysis {
 namespace {

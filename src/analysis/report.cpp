@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "textio/fixed_layout_writer.h"
-#include "textio/free_format_writer.h"
+#include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/free_format_writer.h"
 
 namespace analysis {
 namespace {

@@ -9,8 +9,8 @@
 #include "analysis/run_state.h"
 #include "analysis/tensor_pass.h"
 #include "numeric/jacobi.h"
-#include "textio/console_events.h"
-#include "textio/units.h"
+#include "textio/failures/console_events.h"
+#include "textio/units/units.h"
 
 namespace analysis {
 namespace {

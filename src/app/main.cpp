@@ -1,9 +1,9 @@
 #include "analysis/run_sequence.h"
-#include "textio/fp_mode.h"
-#include "textio/surroundings.h"
+#include "startup/fp_mode.h"
+#include "startup/surroundings.h"
 
 int main() {
-  textio::prepareSurroundings();
-  textio::setFloatingPointMode();
+  startup::prepareSurroundings();
+  startup::setFloatingPointMode();
   analysis::runTensorAnalysis();
 }

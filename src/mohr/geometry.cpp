@@ -4,7 +4,7 @@
 #include <cstring>
 #include <limits>
 
-#include "textio/decimal_output.h"
+#include "textio/writers/decimal_output.h"
 
 namespace mohr {
 

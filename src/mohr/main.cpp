@@ -12,10 +12,10 @@
 #include "mohr/pass_adapter.h"
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
-#include "textio/console_events.h"
-#include "textio/fp_mode.h"
-#include "textio/surroundings.h"
-#include "textio/units.h"
+#include "startup/fp_mode.h"
+#include "startup/surroundings.h"
+#include "textio/failures/console_events.h"
+#include "textio/units/units.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ mohr::MohrValues values;
 }  // namespace
 
 int main(int argc, char** argv) {
-  textio::prepareSurroundings();
-  textio::setFloatingPointMode();
+  startup::prepareSurroundings();
+  startup::setFloatingPointMode();
   if (argc > 2)
     refuseArguments("more than one argument: ", argv[2]);
   if (argc == 2) {

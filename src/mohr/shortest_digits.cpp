@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "textio/decimal_output.h"
+#include "textio/writers/decimal_output.h"
 
 namespace mohr {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "textio/pause.h"
+#include "textio/pause/pause.h"
 
 namespace numeric {
 namespace {

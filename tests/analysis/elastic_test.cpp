@@ -13,7 +13,7 @@
 
 #include "analysis/tensor_pass.h"
 #include "float_values.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void expectSymmetric(const Tensor3& c) {
 
 class ElasticTest : public ::testing::Test {
  protected:
-  void SetUp() override { textio::setFloatingPointMode(); }
+  void SetUp() override { startup::setFloatingPointMode(); }
 };
 
 TEST_F(ElasticTest, ModuliAndLameConstant) {

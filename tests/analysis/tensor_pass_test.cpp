@@ -11,7 +11,7 @@
 #include "float_values.h"
 #include "numeric/arc_cosine.h"
 #include "numeric/jacobi.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ Tensor3 byRows(const float (&rows)[3][3]) {
 
 class TensorPassTest : public ::testing::Test {
  protected:
-  void SetUp() override { textio::setFloatingPointMode(); }
+  void SetUp() override { startup::setFloatingPointMode(); }
 };
 
 TEST_F(TensorPassTest, UnitVectorDividesEachComponentByTheLength) {

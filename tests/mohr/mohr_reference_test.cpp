@@ -12,9 +12,9 @@
 
 #include "child_run.h"
 #include "mohr_table.h"
-#include "textio/fixed_layout_writer.h"
-#include "textio/fp_mode.h"
-#include "textio/free_format_writer.h"
+#include "startup/fp_mode.h"
+#include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/free_format_writer.h"
 
 namespace {
 
@@ -94,8 +94,10 @@ void compareCase(const fs::path& folder) {
   mohrRun.write("DATOS.DAT", datos);
   ChildPlan plan;
   plan.input = std::string(8, '\n');  // for the main program's pauses
-  const ChildOutcome main = textio_test::runProgram(textio_test::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
-  const ChildOutcome mohr = textio_test::runProgram(textio_test::targetCommand(MOHR_EXE), mohrRun.path(), plan);
+  const ChildOutcome main =
+      textio_test::runProgram(textio_test::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
+  const ChildOutcome mohr =
+      textio_test::runProgram(textio_test::targetCommand(MOHR_EXE), mohrRun.path(), plan);
   ASSERT_EQ(mohr.exitStatus, main.exitStatus) << mohr.err;
   if (main.exitStatus != 0)
     return;
@@ -170,7 +172,7 @@ TEST(ReferenceCases, TheCompanionShowsTheReportsFloats) {
 
 int main(int argc, char** argv) {
   // The expected GAMMA is shear + shear, in the program's mode.
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

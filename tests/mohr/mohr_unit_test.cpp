@@ -16,7 +16,7 @@
 #include "mohr/shortest_digits.h"
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -369,7 +369,7 @@ TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
 
 int main(int argc, char** argv) {
   // As in the program, so that subnormal values are read as zero here too.
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "numeric/arc_cosine.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
   if (threads == 0)
     threads = 1;
 
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   if (!modeIsSet()) {
     std::printf("floating-point mode not set\n");
     return 1;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "float_values.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ TEST_P(ArcCosineTest, ExactPointsWithAndWithoutTheMode) {
   EXPECT_EQ(bits(numeric::arcCosine(fromBits(c.x))), c.result) << "without the mode";
   std::fenv_t saved;
   ASSERT_EQ(std::fegetenv(&saved), 0);
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   const std::uint32_t withMode = bits(numeric::arcCosine(fromBits(c.x)));
   std::fesetenv(&saved);
   EXPECT_EQ(withMode, c.result) << "with the mode";
@@ -119,7 +119,7 @@ TEST(ArcCosineReference, AgreesWithMpfr) {
 TEST(ArcCosineReference, SameResultInTheProgramsMode) {
   std::fenv_t saved;
   ASSERT_EQ(std::fegetenv(&saved), 0);
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   std::uint32_t withMode[std::size(kAgainstReference)];
   for (std::size_t i = 0; i < std::size(kAgainstReference); ++i)
     withMode[i] = bits(numeric::arcCosine(fromBits(kAgainstReference[i])));

@@ -14,7 +14,7 @@
 #include "analysis/tensor_pass.h"
 #include "float_values.h"
 #include "numeric/jacobi.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -114,7 +114,7 @@ float uniform(std::mt19937& engine) {
 }  // namespace
 
 int main() {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const Vector3 first{{1.0f, 2.0f, 3.0f}};
   const Vector3 second{{-0.3f, 0.9f, 0.1f}};

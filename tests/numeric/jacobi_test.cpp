@@ -17,7 +17,7 @@
 #include <string>
 
 #include "float_values.h"
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 namespace {
 
@@ -137,7 +137,7 @@ ChildRun solveInChild(const Tensor3& input) {
 
 class JacobiTest : public ::testing::Test {
  protected:
-  void SetUp() override { textio::setFloatingPointMode(); }
+  void SetUp() override { startup::setFloatingPointMode(); }
 };
 
 TEST_F(JacobiTest, DiagonalMatrixReturnsAtOnce) {

@@ -23,9 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include "textio/fixed_layout_writer.h"
-#include "textio/fp_mode.h"
-#include "textio/free_format_writer.h"
+#include "startup/fp_mode.h"
+#include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/free_format_writer.h"
 
 namespace {
 
@@ -261,7 +261,7 @@ int main(int argc, char** argv) {
   if (threads == 0)
     threads = 1;
 
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   if (!modeIsSet()) {
     std::printf("floating-point mode not set\n");
     return 1;

@@ -1,4 +1,4 @@
-#include "textio/failure.h"
+#include "textio/failures/failure.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "child_run.h"
-#include "textio/stack_trace.h"
-#include "textio/units.h"
+#include "textio/failures/stack_trace.h"
+#include "textio/units/units.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +15,14 @@ float runtime(float f) {
 }
 
 TEST(FloatingPointMode, SubnormalResultIsFlushedToZero) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   float tiny = runtime(1.0e-20f);
   float product = tiny * runtime(1.0e-20f);  // 1e-40 is subnormal
   EXPECT_EQ(std::bit_cast<std::uint32_t>(product), 0u);
 }
 
 TEST(FloatingPointMode, SubnormalOperandCountsAsZero) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   float subnormal = runtime(std::bit_cast<float>(std::uint32_t{0x00000001}));
   EXPECT_EQ(std::bit_cast<std::uint32_t>(subnormal * runtime(1.0e30f)), 0u);
   EXPECT_TRUE(subnormal == runtime(0.0f));
@@ -30,7 +30,7 @@ TEST(FloatingPointMode, SubnormalOperandCountsAsZero) {
 }
 
 TEST(FloatingPointMode, RoundsToNearest) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   // 1 + 2^-24 is a tie between 1 and the next float: to nearest, it goes to 1.
   EXPECT_EQ(runtime(1.0f) + runtime(0x1p-24f), 1.0f);
   EXPECT_EQ(runtime(1.0f) + runtime(0x1.8p-24f), 1.0f + 0x1p-23f);
@@ -90,7 +90,7 @@ class SavedEnvironment {
 };
 
 TEST(FloatingPointMode, FlushesEverySubnormalResultAndOperand) {
-  textio::setFloatingPointMode();
+  startup::setFloatingPointMode();
   for (const Operation& op : kOperations) {
     SCOPED_TRACE(op.what);
     EXPECT_EQ(bits(op.run()), op.flushed);
@@ -122,7 +122,7 @@ TEST(FloatingPointMode, RoundsToNearestWhateverRoundingWasSet) {
   for (const auto& b : before) {
     SCOPED_TRACE(b.what);
     ASSERT_EQ(std::fesetround(b.rounding), 0);
-    textio::setFloatingPointMode();
+    startup::setFloatingPointMode();
     // Ties go to the even neighbour; above a tie, away from zero.
     EXPECT_EQ(runtime(1.0f) + runtime(0x1p-24f), 1.0f);
     EXPECT_EQ(runtime(-1.0f) - runtime(0x1p-24f), -1.0f);

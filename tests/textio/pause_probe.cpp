@@ -2,15 +2,15 @@
 // record before the pause and one after it show what the pause leaves.
 #include <cstring>
 
-#include "textio/console_events.h"
-#include "textio/fp_mode.h"
-#include "textio/pause.h"
-#include "textio/surroundings.h"
-#include "textio/units.h"
+#include "startup/fp_mode.h"
+#include "startup/surroundings.h"
+#include "textio/failures/console_events.h"
+#include "textio/pause/pause.h"
+#include "textio/units/units.h"
 
 int main() {
-  textio::prepareSurroundings();
-  textio::setFloatingPointMode();
+  startup::prepareSurroundings();
+  startup::setFloatingPointMode();
   textio::startConsoleEvents();
   textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
   const char before[] = "before the pause";

@@ -4,8 +4,8 @@
 # builds of it with buffers of 7 bytes and of 1 byte, so that values, texts
 # and line ends cross buffer fills everywhere.
 set(reader_sources
-  ${PROJECT_SOURCE_DIR}/src/textio/free_format_reader.cpp
-  ${PROJECT_SOURCE_DIR}/src/textio/decimal_input.cpp
+  ${PROJECT_SOURCE_DIR}/src/textio/reader/value_reader.cpp
+  ${PROJECT_SOURCE_DIR}/src/textio/reader/decimal_input.cpp
 )
 foreach(bytes IN ITEMS 65536 7 1)
   if(bytes EQUAL 65536)
@@ -16,17 +16,17 @@ foreach(bytes IN ITEMS 65536 7 1)
     set(suffix "_buffer${bytes}")
     add_library(${reader_library} STATIC ${reader_sources})
     target_compile_definitions(${reader_library} PRIVATE TEXTIO_READER_BUFFER_BYTES=${bytes})
-    target_link_libraries(${reader_library} PUBLIC textio_files)
+    target_link_libraries(${reader_library} PUBLIC textio_units)
   endif()
   add_executable(textio_reader_test${suffix} ${CMAKE_CURRENT_LIST_DIR}/reader_values_test.cpp)
   target_compile_definitions(textio_reader_test${suffix} PRIVATE READER_BUFFER_BYTES=${bytes})
-  target_link_libraries(textio_reader_test${suffix} PRIVATE ${reader_library} GTest::gtest_main)
+  target_link_libraries(textio_reader_test${suffix} PRIVATE ${reader_library} startup GTest::gtest_main)
   gtest_discover_tests(textio_reader_test${suffix} TEST_PREFIX "buffer${bytes}.")
 endforeach()
 
 # The input records read into the run state.
 add_executable(textio_reader_input_test ${CMAKE_CURRENT_LIST_DIR}/reader_input_file_test.cpp)
-target_link_libraries(textio_reader_input_test PRIVATE analysis GTest::gtest_main)
+target_link_libraries(textio_reader_input_test PRIVATE analysis startup GTest::gtest_main)
 gtest_discover_tests(textio_reader_input_test)
 
 # The built program on input files that fail: exit status, diagnostic and the

@@ -10,9 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "textio/fp_mode.h"
-#include "textio/free_format_reader.h"
-#include "textio/units.h"
+#include "startup/fp_mode.h"
+#include "textio/reader/value_reader.h"
+#include "textio/units/units.h"
 
 namespace reader_test {
 
@@ -42,7 +42,7 @@ inline void writeFile(const std::string& name, std::string_view bytes) {
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    textio::setFloatingPointMode();
+    startup::setFloatingPointMode();
     previous_ = std::filesystem::current_path();
     char pattern[] = "/tmp/reader-test-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "reader_fixture.h"
-#include "textio/decimal_input.h"
-#include "textio/free_format_reader.h"
+#include "textio/reader/decimal_input.h"
+#include "textio/reader/value_reader.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 #include <fcntl.h>
 #include <grp.h>

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "textio/fixed_layout_writer.h"
+#include "textio/writers/fixed_layout_writer.h"
 #include "writer_test_support.h"
 
 namespace {

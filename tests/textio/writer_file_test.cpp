@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "textio/fixed_layout_writer.h"
-#include "textio/free_format_writer.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
+#include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/free_format_writer.h"
 #include "writer_test_support.h"
 
 namespace {

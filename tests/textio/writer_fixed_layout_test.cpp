@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/fixed_layout_writer.h"
+#include "textio/writers/fixed_layout_writer.h"
 #include "writer_test_support.h"
 
 namespace {

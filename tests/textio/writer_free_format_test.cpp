@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/free_format_writer.h"
+#include "textio/writers/free_format_writer.h"
 #include "writer_test_support.h"
 
 namespace {

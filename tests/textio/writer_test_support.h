@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "textio/fp_mode.h"
-#include "textio/record_item.h"
+#include "startup/fp_mode.h"
+#include "textio/writers/record_item.h"
 
 namespace writer_test {
 
@@ -48,7 +48,7 @@ struct Records {
 // The writers run with the program's floating-point mode.
 class WriterTest : public ::testing::Test {
  protected:
-  void SetUp() override { textio::setFloatingPointMode(); }
+  void SetUp() override { startup::setFloatingPointMode(); }
 };
 
 }  // namespace writer_test

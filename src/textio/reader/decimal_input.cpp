@@ -1,4 +1,4 @@
-#include "textio/decimal_input.h"
+#include "textio/reader/decimal_input.h"
 
 #include <bit>
 #include <charconv>

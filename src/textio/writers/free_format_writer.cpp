@@ -1,9 +1,9 @@
-#include "textio/free_format_writer.h"
+#include "textio/writers/free_format_writer.h"
 
 #include <cstring>
 
-#include "textio/decimal_output.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
+#include "textio/writers/decimal_output.h"
 
 namespace textio {
 namespace {

@@ -1,4 +1,4 @@
-#include "textio/stack_trace.h"
+#include "textio/failures/stack_trace.h"
 
 #include <link.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "textio/text_buffer.h"
+#include "textio/failures/text_buffer.h"
 
 #if TEXTIO_HAVE_LIBBACKTRACE
 #include <backtrace.h>

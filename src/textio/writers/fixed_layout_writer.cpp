@@ -1,9 +1,9 @@
-#include "textio/fixed_layout_writer.h"
+#include "textio/writers/fixed_layout_writer.h"
 
 #include <cstring>
 
-#include "textio/decimal_output.h"
-#include "textio/units.h"
+#include "textio/units/units.h"
+#include "textio/writers/decimal_output.h"
 
 namespace textio {
 namespace {

@@ -29,6 +29,17 @@ struct RunFailure {
 // The catalogue entry of a failure number, or nullptr for an unknown one.
 const RunFailure* findFailure(int number);
 
+// The unit layer's part in ending a run, which it registers when it opens a
+// unit: the full path name a diagnostic gives for a unit (nullptr when it has
+// none), and the closing of every unit. The failure layer itself knows no
+// files: before any unit is open, a diagnostic names "Unknown" and nothing is
+// closed.
+struct UnitHooks {
+  const char* (*pathOf)(int unit);
+  void (*closeAll)();
+};
+void setUnitHooks(const UnitHooks& hooks);
+
 // Writes the diagnostic line ("textio: severe (29): file not found, unit 1,
 // file /full/path/DATOS.DAT") and the stack trace to standard error in one
 // write, closes the units and ends the process with the failure's number as

@@ -1,4 +1,4 @@
-#include "textio/units.h"
+#include "textio/units/units.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "textio/console_events.h"
-#include "textio/failure.h"
+#include "textio/failures/console_events.h"
+#include "textio/failures/failure.h"
 
 namespace textio {
 namespace {
@@ -170,6 +170,8 @@ bool opensForReadingOnly(const char* name, OpenStatus status) {
 }  // namespace
 
 void openUnit(int unit, const char* name, OpenStatus status) {
+  // A failure from here on names the unit's file and closes what is open.
+  setUnitHooks({unitPath, closeUnits});
   Unit& u = claimUnit(unit);
   u.readOnly = false;
   u.truncateAtNextWrite = false;

@@ -1,4 +1,4 @@
-#include "textio/surroundings.h"
+#include "startup/surroundings.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-namespace textio {
+namespace startup {
 namespace {
 
 void ignoreQuietly(int) {}
@@ -46,4 +46,4 @@ void prepareSurroundings() {
   sigaction(SIGXFSZ, &action, nullptr);
 }
 
-}  // namespace textio
+}  // namespace startup

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "textio/record_item.h"
+#include "textio/writers/record_item.h"
 
 namespace textio {
 

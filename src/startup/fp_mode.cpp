@@ -1,10 +1,10 @@
-#include "textio/fp_mode.h"
+#include "startup/fp_mode.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <xmmintrin.h>
 #endif
 
-namespace textio {
+namespace startup {
 
 void setFloatingPointMode() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -29,4 +29,4 @@ void setFloatingPointMode() {
 #endif
 }
 
-}  // namespace textio
+}  // namespace startup

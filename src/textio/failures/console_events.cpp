@@ -1,8 +1,8 @@
-#include "textio/console_events.h"
+#include "textio/failures/console_events.h"
 
 #include <signal.h>
 
-#include "textio/failure.h"
+#include "textio/failures/failure.h"
 
 namespace textio {
 namespace {

@@ -1,12 +1,12 @@
-#include "textio/free_format_reader.h"
+#include "textio/reader/value_reader.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-#include "textio/decimal_input.h"
-#include "textio/failure.h"
-#include "textio/units.h"
+#include "textio/failures/failure.h"
+#include "textio/reader/decimal_input.h"
+#include "textio/units/units.h"
 
 // The reader keeps one fixed buffer of unit 1's bytes, whatever the length of
 // the records. Tests build it with a few bytes here so that values, texts and

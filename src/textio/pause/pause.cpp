@@ -1,4 +1,4 @@
-#include "textio/pause.h"
+#include "textio/pause/pause.h"
 
 #include <unistd.h>
 

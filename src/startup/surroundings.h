@@ -1,6 +1,6 @@
 #pragma once
 
-namespace textio {
+namespace startup {
 
 // The first thing a run does. Any of descriptors 0, 1 and 2 found closed is
 // opened on /dev/null (read for 0, write for 1 and 2), so that no file the
@@ -10,4 +10,4 @@ namespace textio {
 // command started from the pause still gets their default actions.
 void prepareSurroundings();
 
-}  // namespace textio
+}  // namespace startup

@@ -1,4 +1,4 @@
-#include "textio/decimal_output.h"
+#include "textio/writers/decimal_output.h"
 
 #include <bit>
 #include <charconv>

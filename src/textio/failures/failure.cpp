@@ -1,4 +1,4 @@
-#include "textio/failure.h"
+#include "textio/failures/failure.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -7,12 +7,19 @@
 #include <cerrno>
 #include <cstddef>
 
-#include "textio/stack_trace.h"
-#include "textio/text_buffer.h"
-#include "textio/units.h"
+#include "textio/failures/stack_trace.h"
+#include "textio/failures/text_buffer.h"
 
 namespace textio {
 namespace {
+
+// Set by the unit layer when it opens its first unit.
+UnitHooks unitHooks = {nullptr, nullptr};
+
+void closeAllUnits() {
+  if (unitHooks.closeAll != nullptr)
+    unitHooks.closeAll();
+}
 
 constexpr char kDiagnosticTag[] = "textio";
 
@@ -97,7 +104,7 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
     bytes += n;
     length -= static_cast<std::size_t>(n);
   }
-  closeUnits();
+  closeAllUnits();
   _exit(status);
 }
 
@@ -113,7 +120,7 @@ void setRunEndHook(RunEndHook hook) {
 }
 
 void endThroughHook(int status) {
-  closeUnits();
+  closeAllUnits();
   ending.clear();
   if (runEndHook == nullptr)
     _exit(status);
@@ -121,6 +128,10 @@ void endThroughHook(int status) {
   _exit(status);  // a hook that returns still ends the run
 }
 #endif
+
+void setUnitHooks(const UnitHooks& hooks) {
+  unitHooks = hooks;
+}
 
 bool runIsEnding() {
   return ending.test();
@@ -141,7 +152,7 @@ void reportFailure(int number, int unit) {
   const RunFailure* failure = findFailure(number);
   if (failure == nullptr)
     failure = &kUnlisted;
-  const char* path = unitPath(unit);
+  const char* path = unitHooks.pathOf != nullptr ? unitHooks.pathOf(unit) : nullptr;
 
   TextBuffer text(diagnostic, sizeof diagnostic - 1);
   putHead(text, failure->severity, number);
