@@ -3,10 +3,6 @@
 # The value tests run against the reader as the program has it and against
 # builds of it with buffers of 7 bytes and of 1 byte, so that values, texts
 # and line ends cross buffer fills everywhere.
-set(reader_sources
-  ${PROJECT_SOURCE_DIR}/src/textio/reader/value_reader.cpp
-  ${PROJECT_SOURCE_DIR}/src/textio/reader/decimal_input.cpp
-)
 foreach(bytes IN ITEMS 65536 7 1)
   if(bytes EQUAL 65536)
     set(reader_library textio_reader)
@@ -14,9 +10,7 @@ foreach(bytes IN ITEMS 65536 7 1)
   else()
     set(reader_library textio_reader_buffer${bytes})
     set(suffix "_buffer${bytes}")
-    add_library(${reader_library} STATIC ${reader_sources})
-    target_compile_definitions(${reader_library} PRIVATE TEXTIO_READER_BUFFER_BYTES=${bytes})
-    target_link_libraries(${reader_library} PUBLIC textio_units)
+    textio_reader_with_buffer(${reader_library} ${bytes})
   endif()
   add_executable(textio_reader_test${suffix} ${CMAKE_CURRENT_LIST_DIR}/reader_values_test.cpp)
   target_compile_definitions(textio_reader_test${suffix} PRIVATE READER_BUFFER_BYTES=${bytes})
