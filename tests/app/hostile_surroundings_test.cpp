@@ -32,6 +32,7 @@ using textio_test::Limit;
 using textio_test::Output;
 using textio_test::readFile;
 using textio_test::runProgram;
+using textio_test::targetCommand;
 using textio_test::splitLines;
 using textio_test::splitRecords;
 using textio_test::TempFolder;
@@ -373,7 +374,7 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   {
     TempFolder plain;
     plain.write("DATOS.DAT", row.input);
-    runProgram({TENSORSTATE_EXE}, plain.path());
+    runProgram(targetCommand(TENSORSTATE_EXE), plain.path());
     reference = plain.read("RESULTS.DAT");
   }
 
@@ -387,7 +388,7 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   const bool regularInput =
       lstat(folder.file("DATOS.DAT").c_str(), &inputBefore) == 0 && S_ISREG(inputBefore.st_mode);
 
-  const ChildOutcome run = runProgram({programPath(row.program)}, folder.path(), plan);
+  const ChildOutcome run = runProgram(targetCommand(programPath(row.program)), folder.path(), plan);
   if (scene.helper.joinable()) {
     if (scene.release)
       scene.release();
