@@ -5,12 +5,8 @@
 #include "analysis/case_type.h"
 #include "analysis/elastic.h"
 #include "analysis/pass.h"
-#include "numeric/matrix.h"
 
 namespace analysis {
-
-using numeric::Tensor3;
-using numeric::Vector3;
 
 inline constexpr int kTensorNameLength = 13;
 inline constexpr int kUnitsLength = 10;
