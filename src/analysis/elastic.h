@@ -1,6 +1,7 @@
 #pragma once
 
-#include "analysis/run_state.h"
+#include "analysis/case_type.h"
+#include "analysis/tensor_pass.h"
 
 namespace analysis {
 

@@ -40,14 +40,6 @@ void emptyRecord() {
   writeRecord(nullptr, 0);
 }
 
-bool stressWording(const RunState& state) {
-  return state.caseType == 1 || state.caseType == 3;
-}
-
-bool strainLayout(const RunState& state) {
-  return state.caseType == 2 || state.caseType == 4;
-}
-
 constexpr char kRule[] = "_________________________";
 
 void writeTensorRows(const textio::FixedLayout& layout, const Tensor3& t) {
@@ -69,7 +61,7 @@ void writeComponents(const Vector3& s) {
 
 // The normal and shear parts, the same in both directions' sections.
 void writeNormalAndShear(const RunState& state, const DirectionParts& parts) {
-  if (stressWording(state)) {
+  if (stressWording(state.caseType)) {
     writeRecord({text("SIGMA n="), real(parts.normal), units(state)});
     writeRecord({text("TAO n="), real(parts.shear), units(state)});
   } else {
@@ -88,33 +80,34 @@ void writeVersionRecord(const RunState& state) {
 
 void writeOpeningSection(const RunState& state) {
   writeRecord({text("RESOLVIENDO PARA EL TENSOR  "), tensorName(state)});
-  if (state.caseType == 1 || state.caseType == 3)
+  if (stressWording(state.caseType))
     writeRecord({text("unidades:"), units(state)});
   writeTensorRows(textio::LayoutInputTensorRow, state.tensor);
   writeRecord({text("VECTOR UNITARIO")});
 }
 
-void writeFirstDirection(const RunState& state, const DirectionParts& parts) {
-  bool stress = stressWording(state);
+void writeFirstDirection(const RunState& state, const FirstDirection& first) {
+  const bool stress = stressWording(state.caseType);
   if (stress)
     writeRecord({text("VECTOR NORMAL AL PLANO n")});
   else
     writeRecord({text("VECTOR DIRECCI\xD3N e")});
-  writeUnitVector(state.unitFirst);
+  writeUnitVector(first.unit);
   if (stress)
     writeRecord(
         {text("Vector Esfuerzo "), units(state), text(" EN LA DIRECCION NORMAL AL PLANO n")});
   else
     writeRecord({text("Vector Deformaci\xF3n EN LA DIRECCION DE e")});
-  writeComponents(state.resultVector);
+  writeComponents(first.vector);
   if (stress) {
     writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO CUYA NORMAL ES n :")});
-    writeRecord({text("MAGNITUD DEL VECTOR ESFUERZO s="), real(parts.magnitude), units(state)});
+    writeRecord(
+        {text("MAGNITUD DEL VECTOR ESFUERZO s="), real(first.parts.magnitude), units(state)});
   } else {
     writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO EN LA DIRECCI\xD3N e:")});
-    writeRecord({text("def="), real(parts.magnitude)});
+    writeRecord({text("def="), real(first.parts.magnitude)});
   }
-  writeNormalAndShear(state, parts);
+  writeNormalAndShear(state, first.parts);
   emptyRecord();
 }
 
@@ -126,79 +119,78 @@ void writePolynomial(const Polynomial& polynomial) {
        FixedItem::ofReal(polynomial.c2), text(" S +"), FixedItem::ofReal(polynomial.c3)});
 }
 
-void writePrincipalTitle(const RunState& state) {
+void writePrincipalValues(const RunState& state, const PrincipalValues& principal) {
   emptyRecord();
   writeRecord({tensorName(state), text(" PRINCIPALES ORDENADOS")});
-}
-
-void writePrincipalLine(const RunState& state, int line, float value, const float angle[3]) {
-  const FixedItem a1 = FixedItem::ofReal(angle[0]);
-  const FixedItem a2 = FixedItem::ofReal(angle[1]);
-  const FixedItem a3 = FixedItem::ofReal(angle[2]);
-  const FixedItem p = FixedItem::ofReal(value);
-  if (strainLayout(state)) {
-    // The first line's text is one blank longer, so it sits one column left.
-    const FixedItem direction = line == 1 ? text(" EN LA DIRECCION ") : text(" EN LA DIRECCION");
-    writeFixedRecord(textio::LayoutStrainPrincipal, {p, direction, a1, a2, a3});
-  } else {
-    writeFixedRecord(textio::LayoutStressPrincipal,
-                     {p, units(state), text(" EN LA DIRECCION"), a1, a2, a3});
+  for (int k = 0; k < 3; ++k) {
+    const FixedItem p = FixedItem::ofReal(principal.value[k]);
+    const FixedItem a1 = FixedItem::ofReal(principal.angle[k][0]);
+    const FixedItem a2 = FixedItem::ofReal(principal.angle[k][1]);
+    const FixedItem a3 = FixedItem::ofReal(principal.angle[k][2]);
+    if (strainLayout(state.caseType)) {
+      // The first line's text is one blank longer, so it sits one column left.
+      const FixedItem direction = k == 0 ? text(" EN LA DIRECCION ") : text(" EN LA DIRECCION");
+      writeFixedRecord(textio::LayoutStrainPrincipal, {p, direction, a1, a2, a3});
+    } else {
+      writeFixedRecord(textio::LayoutStressPrincipal,
+                       {p, units(state), text(" EN LA DIRECCION"), a1, a2, a3});
+    }
   }
 }
 
-void writeMaximumShear(const RunState& state, float maximumShear) {
+void writeMaximumShear(const RunState& state, const PrincipalValues& principal) {
   emptyRecord();
-  if (stressWording(state))
-    writeRecord({text("ESFUERZO"), text(" CORTARTE MAX"), real(maximumShear), units(state)});
+  if (stressWording(state.caseType))
+    writeRecord(
+        {text("ESFUERZO"), text(" CORTARTE MAX"), real(principal.maximumShear), units(state)});
   else
-    writeRecord({text("DEFORMACI\xD3N"), text(" ANGULAR MAX"), real(maximumShear)});
+    writeRecord({text("DEFORMACI\xD3N"), text(" ANGULAR MAX"), real(principal.maximumShear)});
   emptyRecord();
 }
 
-void writeSecondDirection(const RunState& state, const Vector3& unitSecond,
-                          const DirectionParts& parts) {
-  bool stress = stressWording(state);
+void writeSecondDirection(const RunState& state, const SecondDirection& second) {
+  const bool stress = stressWording(state.caseType);
   writeRecord({text(kRule)});
   writeRecord({text("A PARTIR DEL TENSOR PRINCIPAL")});
   if (stress)
     writeRecord({text("VECTOR NORMAL AL PLANO")});
   else
     writeRecord({text("VECTOR EN LA DIRECCI\xD3N")});
-  writeUnitVector(unitSecond);
+  writeUnitVector(second.unit);
   if (stress)
     writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION NORMAL AL PLANO")});
   else
     writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION DE e")});
-  writeComponents(state.resultVector);
+  writeComponents(second.vector);
   if (stress)
     writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO n:")});
   else
     writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO LA DIRECCI\xD3N e:")});
-  writeNormalAndShear(state, parts);
+  writeNormalAndShear(state, second.parts);
 }
 
-void writeElasticConstants(const RunState& state, float lame) {
+void writeElasticConstants(const RunState& state, const ElasticSection& elastic) {
   writeRecord({text(kRule)});
   writeRecord({text("CON TEORIA DE ELASTICIDAD")});
   emptyRecord();
   writeRecord({text("PROPIEDADES ELASTICAS:")});
-  writeRecord({text("MODULO DE ELASTICIDAD:"), real(state.youngModulus), units(state)});
-  writeRecord({text("MODULO DE RIGIDEZ AL CORTANTE:"), real(state.shearModulus), units(state)});
-  writeRecord({text("RELACION DE POISSON:"), real(state.poissonRatio)});
-  writeRecord({text("LAMDA="), real(lame), units(state)});
+  writeRecord({text("MODULO DE ELASTICIDAD:"), real(elastic.youngModulus), units(state)});
+  writeRecord({text("MODULO DE RIGIDEZ AL CORTANTE:"), real(elastic.shearModulus), units(state)});
+  writeRecord({text("RELACION DE POISSON:"), real(elastic.poissonRatio)});
+  writeRecord({text("LAMDA="), real(elastic.lame), units(state)});
   emptyRecord();
 }
 
-void writeConvertedTensor(const RunState& state, bool fromStress) {
-  if (fromStress) {
+void writeConvertedTensor(const RunState& state, const Conversion& conversion) {
+  if (conversion.fromStress) {
     writeRecord({text("DEFORMACIONES A PARTIR DE ESFUERZOS")});
     writeRecord({text("TENSOR "), convertedName(state)});
   } else {
     writeRecord({text("ESFUERZOS A PARTIR DE DEFORMACIONES")});
-    writeRecord({text("INVARIANTE LINEAL I1="), real(state.passStart.firstInvariant)});
+    writeRecord({text("INVARIANTE LINEAL I1="), real(conversion.firstInvariant)});
     writeRecord({text("TENSOR "), convertedName(state), units(state)});
   }
-  writeTensorRows(textio::LayoutDerivedTensorRow, state.converted);
+  writeTensorRows(textio::LayoutDerivedTensorRow, conversion.converted);
 }
 
 }  // namespace analysis

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "analysis/elastic.h"
+#include "analysis/pass.h"
 #include "analysis/run_state.h"
-#include "analysis/tensor_pass.h"
 
 namespace analysis {
 
@@ -18,29 +17,25 @@ void writeVersionRecord(const RunState& state);
 void writeOpeningSection(const RunState& state);
 
 // The first direction: unit vector, the vector on it and its parts.
-void writeFirstDirection(const RunState& state, const DirectionParts& parts);
+void writeFirstDirection(const RunState& state, const FirstDirection& first);
 
 // The characteristic polynomial.
 void writePolynomial(const Polynomial& polynomial);
 
-// One ordered principal value and the angles of its direction; `line` is 1
-// for the largest, 2 for the middle and 3 for the smallest.
-void writePrincipalLine(const RunState& state, int line, float value, const float angle[3]);
-
-// The title of the ordered principal values.
-void writePrincipalTitle(const RunState& state);
+// The title of the ordered principal values and one line for each, largest
+// first, with the angles of its direction.
+void writePrincipalValues(const RunState& state, const PrincipalValues& principal);
 
 // The maximum shear, between its empty records.
-void writeMaximumShear(const RunState& state, float maximumShear);
+void writeMaximumShear(const RunState& state, const PrincipalValues& principal);
 
 // The principal tensor's second direction: unit vector, vector and parts.
-void writeSecondDirection(const RunState& state, const Vector3& unitSecond,
-                          const DirectionParts& parts);
+void writeSecondDirection(const RunState& state, const SecondDirection& second);
 
 // The elastic constants, before a conversion.
-void writeElasticConstants(const RunState& state, float lame);
+void writeElasticConstants(const RunState& state, const ElasticSection& elastic);
 
-// The converted tensor; `fromStress` tells strain from stress (case type 3).
-void writeConvertedTensor(const RunState& state, bool fromStress);
+// The converted tensor, titled by the way it was converted.
+void writeConvertedTensor(const RunState& state, const Conversion& conversion);
 
 }  // namespace analysis

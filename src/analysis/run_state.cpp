@@ -12,9 +12,9 @@ const char kStrainName[kTensorNameLength] = {'D', 'E', 'F', 'O', 'R', 'M', 'A',
                                              'C', 'I', 'O', 'N', 'E', 'S'};
 
 void setTensorNames(RunState& state) {
-  bool stress = state.caseType == 1 || state.caseType == 3;
+  const bool stress = stressWording(state.caseType);
   std::memcpy(state.tensorName, stress ? kStressName : kStrainName, kTensorNameLength);
-  if (state.caseType == 3 || state.caseType == 4)
+  if (convertsTensor(state.caseType))
     std::memcpy(state.convertedName, stress ? kStrainName : kStressName, kTensorNameLength);
 }
 

@@ -2,36 +2,25 @@
 
 #include <cstdint>
 
-#include "numeric/matrix.h"
+#include "analysis/case_type.h"
+#include "analysis/elastic.h"
+#include "analysis/pass.h"
 
 namespace analysis {
-
-using numeric::Tensor3;
-using numeric::Vector3;
-
-// 1 stress, 2 strain, 3 stress converted to strain, 4 strain converted to stress.
-using CaseType = std::int32_t;
 
 inline constexpr int kTensorNameLength = 13;
 inline constexpr int kUnitsLength = 10;
 inline constexpr int kVersionLength = 13;
 
-// Indices (1 to 3) of the largest, middle and smallest principal value.
-struct PrincipalOrder {
-  std::int32_t largest;
-  std::int32_t middle;
-  std::int32_t smallest;
-};
-
-// The tensor as it stood when a pass began, and the sums formed from it; the
-// conversion uses these after the solver and the principal tensor have
-// overwritten `tensor`.
-struct PassStart {
-  float t11, t22, t33;
-  float t12, t13, t23;
-  float sumT11T22;
-  float sumT22T33;
-  float firstInvariant;
+// The results of the pass under way, stage by stage; a stage's struct is
+// complete from the moment that stage is handed on.
+struct PassResults {
+  FirstDirection first;
+  Polynomial polynomial;
+  PrincipalValues principal;
+  SecondDirection second;
+  ElasticSection elastic;  // conversion passes only
+  Conversion conversion;   // conversion passes only
 };
 
 // The whole state of a run: one static record, zero-filled at start.
@@ -42,21 +31,14 @@ struct RunState {
   char units[kUnitsLength];
   char tensorName[kTensorNameLength];
   char convertedName[kTensorNameLength];
-  Tensor3 tensor;
-  Tensor3 converted;
-  Tensor3 directions;
-  Vector3 principalValues;
-  PrincipalOrder order;
+  Tensor3 tensor;  // the input tensor, then the converted one; the pass overwrites it
   Vector3 firstVector;
   Vector3 secondVector;
-  Vector3 unitFirst;
-  Vector3 resultVector;
   float youngModulus;
   float poissonRatio;
-  float shearModulus;
-  float twoG;
-  float halfInverseG;
-  PassStart passStart;
+  Vector3 unitFirst;     // computed once, before the first pass
+  ElasticModuli moduli;  // likewise; G = 0 unless the case type converts
+  PassResults pass;
 };
 
 extern RunState runState;

@@ -1,11 +1,34 @@
 #pragma once
 
-#include "analysis/run_state.h"
+#include <cstdint>
+
+#include "numeric/matrix.h"
 
 namespace analysis {
 
+using numeric::Tensor3;
+using numeric::Vector3;
+
 // The computations of one analysis pass, each in single precision and in the
 // order of operations written in tensor_pass.cpp. None of them writes the report.
+
+// Indices (1 to 3) of the largest, middle and smallest principal value.
+struct PrincipalOrder {
+  std::int32_t largest;
+  std::int32_t middle;
+  std::int32_t smallest;
+};
+
+// The tensor as it stood when a pass began, and the sums formed from it; the
+// conversion uses these after the solver and the principal tensor have
+// overwritten the pass's tensor.
+struct PassStart {
+  float t11, t22, t33;
+  float t12, t13, t23;
+  float sumT11T22;
+  float sumT22T33;
+  float firstInvariant;
+};
 
 // unit(i) = v(i) / sqrt((v1*v1 + v2*v2) + v3*v3); a zero vector gives NaN.
 void unitVector(const Vector3& v, Vector3& unit);

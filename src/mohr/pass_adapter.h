@@ -5,9 +5,9 @@
 
 namespace mohr {
 
-// Runs the analysis passes on a run state whose input has been read, with the
-// report's computations in the report's order but without writing anything
-// and without the solver's pause, and fills one panel per pass.
+// Runs the report's passes on a run state whose input has been read, the same
+// computations in the same order, writing nothing and without the solver's
+// pause, and fills one panel per pass.
 void computePanels(analysis::RunState& state, MohrValues& values);
 
 }  // namespace mohr

@@ -7,7 +7,26 @@
 namespace numeric {
 namespace {
 
+// Sweeps before the solver gives up and pauses: a 3x3 block converges in well
+// under ten, so one not done after 50 (a NaN element) never will be.
 constexpr int kSweepLimit = 50;
+
+// In the first sweeps only elements above (0.2 * sum) / n^2 are rotated, so
+// that the large ones go first; n^2 = 9 for the order 3.
+constexpr float kThresholdFactor = 0.2f;
+constexpr float kElementCount = 9.0f;
+
+// From this sweep on the threshold is zero: every non-zero element is rotated.
+constexpr int kFirstSweepRotatingAll = 4;
+
+// From this sweep on an element negligible against both its diagonal values
+// is set to zero without a rotation; earlier it is still worth rotating.
+constexpr int kFirstSweepZeroingNegligible = 5;
+
+// An element counts as negligible against a value x when 100 times it, added
+// to |x|, leaves |x| unchanged: it is then far below the rounding unit of x,
+// and a rotation could not change the diagonal.
+constexpr float kNegligibleFactor = 100.0f;
 
 // A pair (p,q) above the diagonal and the two other elements above the
 // diagonal that its rotation changes, as (e, f): for j < p (A(j,p), A(j,q)),
@@ -54,15 +73,16 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
     const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
     if (sum == 0.0f)
       return true;
-    const float threshold = sweep < 4 ? (0.2f * sum) / 9.0f : 0.0f;
+    const float threshold =
+        sweep < kFirstSweepRotatingAll ? (kThresholdFactor * sum) / kElementCount : 0.0f;
 
     for (const PairPlan& pair : kPairs) {
       const int p = pair.p;
       const int q = pair.q;
       float& apq = a(p, q);
-      const float g = 100.0f * std::fabs(apq);
+      const float g = kNegligibleFactor * std::fabs(apq);
 
-      if (sweep > 4 && std::fabs(d(p)) + g == std::fabs(d(p)) &&
+      if (sweep >= kFirstSweepZeroingNegligible && std::fabs(d(p)) + g == std::fabs(d(p)) &&
           std::fabs(d(q)) + g == std::fabs(d(q))) {
         apq = 0.0f;
         continue;
@@ -108,9 +128,13 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
   return false;
 }
 
+void pauseForNoConvergence() {
+  textio::pauseWithMessage("too many iterations in jacobi");
+}
+
 void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
   if (!jacobiSweeps(a, d, v))
-    textio::pauseWithMessage("too many iterations in jacobi");
+    pauseForNoConvergence();
 }
 
 }  // namespace numeric

@@ -16,4 +16,9 @@ void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
 // with `d` and `v` as they then stand.
 bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v);
 
+// The pause that follows sweeps without convergence: shows "too many
+// iterations in jacobi" and waits for the reply; the caller then goes on
+// with the values the sweeps left.
+void pauseForNoConvergence();
+
 }  // namespace numeric
