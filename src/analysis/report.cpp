@@ -4,6 +4,7 @@
 
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
+#include "textio/writers/layouts.h"
 
 namespace analysis {
 namespace {

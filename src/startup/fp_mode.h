@@ -3,8 +3,7 @@
 namespace startup {
 
 // Subnormal results flushed to zero and subnormal operands read as zero,
-// round to nearest, exceptions masked. Set once, first thing in the run,
-// before any thread exists so that every thread inherits it.
+// round to nearest, exceptions masked. Set once, first thing in the run.
 void setFloatingPointMode();
 
 }  // namespace startup

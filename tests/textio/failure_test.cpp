@@ -189,6 +189,12 @@ TEST(StackTrace, RoutineNameIsCutToItsRoomAndTerminated) {
       {"textio::reportFailure(int, int)", 7, "report"},
       {"textio::reportFailure(int, int)", 1, ""},
       {"", 3, "Un"},
+      // A name with internal linkage inside a nested name: the "L" before
+      // its length belongs to the mangling, and the name after it is the last.
+      {"_ZN6textio12_GLOBAL__N_1L10kCatalogueE", 256, "kCatalogue"},
+      {"_ZN11__sanitizerL12AppendNumberEPPcPKcyhhbb", 256, "AppendNumber"},
+      {"_ZN6textio12_GLOBAL__N_1L10kCatalogueE", 5, "kCat"},
+      {"_ZL6helperv", 256, "helper"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.symbol) + " in " + std::to_string(c.capacity));

@@ -11,6 +11,7 @@
 #include "textio/units/units.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
+#include "textio/writers/layouts.h"
 #include "writer_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "textio/writers/fixed_layout_writer.h"
+#include "textio/writers/layouts.h"
 #include "writer_test_support.h"
 
 namespace {

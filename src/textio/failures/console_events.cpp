@@ -63,11 +63,11 @@ void startConsoleEvents() {
 
 void holdConsoleEvents() {
   const sigset_t held = consoleSignals();
-  pthread_sigmask(SIG_BLOCK, &held, &maskBeforeHold);
+  sigprocmask(SIG_BLOCK, &held, &maskBeforeHold);
 }
 
 void releaseConsoleEvents() {
-  pthread_sigmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+  sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
 }  // namespace textio

@@ -6,7 +6,7 @@ namespace textio {
 // failure 200 and the stack trace of the main line where the event found it:
 // "control-C" (SIGINT, exit status 200), "control-BREAK" (SIGQUIT, 1) and
 // "window-CLOSE" (SIGHUP, 2). A signal that was ignored when the run began is
-// left ignored. No thread is started; a second call does nothing.
+// left ignored. A second call does nothing.
 void startConsoleEvents();
 
 // Hold the three console signals back across a step that must not be split

@@ -24,41 +24,61 @@ void closeAllUnits() {
 constexpr char kDiagnosticTag[] = "textio";
 
 constexpr RunFailure kCatalogue[] = {
-    {9, "severe", "permission to access file denied, unit %d, file %s"},
-    {24, "severe", "end-of-file during read, unit %d, file %s"},
-    {29, "severe", "file not found, unit %d, file %s"},
-    {30, "severe", "open failure, unit %d, file %s"},
-    {38, "severe", "error during write, unit %d, file %s"},
-    {39, "severe", "error during read, unit %d, file %s"},
-    {42, "severe", "no such device, unit %d, file %s"},
-    {43, "severe", "file name specification error, unit %d, file %s"},
-    {47, "severe", "write to READONLY file, unit %d, file %s"},
-    {59, "severe", "list-directed I/O syntax error, unit %d, file %s"},
-    {64, "severe", "input conversion error, unit %d, file %s"},
-    {200, "error", "program aborting due to %s event"},
+    {kPermissionDenied, "severe", "permission to access file denied, unit %d, file %s"},
+    {kEndOfFile, "severe", "end-of-file during read, unit %d, file %s"},
+    {kFileNotFound, "severe", "file not found, unit %d, file %s"},
+    {kOpenFailure, "severe", "open failure, unit %d, file %s"},
+    {kWriteError, "severe", "error during write, unit %d, file %s"},
+    {kReadError, "severe", "error during read, unit %d, file %s"},
+    {kNoSuchDevice, "severe", "no such device, unit %d, file %s"},
+    {kFileNameError, "severe", "file name specification error, unit %d, file %s"},
+    {kWriteToReadOnly, "severe", "write to READONLY file, unit %d, file %s"},
+    {kSyntaxError, "severe", "list-directed I/O syntax error, unit %d, file %s"},
+    {kConversionError, "severe", "input conversion error, unit %d, file %s"},
+    {kConsoleEvent, "error", "program aborting due to %s event"},
 };
 
-// A number outside the catalogue is a programming error; it is still
-// reported in the usual form rather than lost.
-constexpr RunFailure kUnlisted = {0, "severe", "run-time failure, unit %d, file %s"};
+constexpr bool listed(int number) {
+  for (const RunFailure& f : kCatalogue)
+    if (f.number == number)
+      return true;
+  return false;
+}
+
+// Every number the layer and its callers raise is a FailureNumber, and each
+// has its entry, so a failure always finds one.
+static_assert(listed(kPermissionDenied) && listed(kEndOfFile) && listed(kFileNotFound) &&
+              listed(kOpenFailure) && listed(kWriteError) && listed(kReadError) &&
+              listed(kNoSuchDevice) && listed(kFileNameError) && listed(kWriteToReadOnly) &&
+              listed(kSyntaxError) && listed(kConversionError) && listed(kConsoleEvent));
 
 // The diagnostic line and the whole stack trace are composed here. Static,
 // not on the stack: a run started with a small stack limit must still get its
-// diagnostic. Only the one thread that claims the end of the run uses it.
+// diagnostic. Only the end that claimTheEnd lets through uses it.
 constexpr std::size_t kDiagnosticCapacity = 64 * 1024;
 char diagnostic[kDiagnosticCapacity];
 
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
+std::atomic<bool> diagnosticWritten = false;
+int endingStatus = 0;
 
-// Only the first failure of a run is reported. A second thread that fails
-// meanwhile waits here for the first to end the process. (A console event
-// that stops a failure on its way out does not come here: its handler sees
-// runIsEnding() and lets the failure finish.)
-void claimTheEnd() {
-  if (ending.test_and_set()) {
-    for (;;)
-      pause();
+// Only the first end of a run is reported; a second one never writes a
+// diagnostic and never returns. Once the first end has written its
+// diagnostic, a second one (from the unit layer's close, inside the first)
+// ends the process at once with the first one's status. One that comes
+// while the first is still composing its diagnostic can only come from
+// elsewhere, and waits for the first to end the process. A console event
+// does not come here while a failure ends: its handler sees runIsEnding()
+// and lets the failure finish.
+void claimTheEnd(int status) {
+  if (!ending.test_and_set()) {
+    endingStatus = status;
+    return;
   }
+  if (diagnosticWritten)
+    _exit(endingStatus);
+  for (;;)
+    pause();
 }
 
 // Tag, severity and number: "textio: severe (29): ".
@@ -94,7 +114,7 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
   sigset_t pipe;
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+  sigprocmask(SIG_BLOCK, &pipe, nullptr);
   while (length > 0) {
     const ssize_t n = write(STDERR_FILENO, bytes, length);
     if (n < 0 && errno == EINTR)
@@ -104,6 +124,7 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
     bytes += n;
     length -= static_cast<std::size_t>(n);
   }
+  diagnosticWritten = true;
   closeAllUnits();
   _exit(status);
 }
@@ -148,15 +169,15 @@ void reportFailure(int number, int unit) {
 #ifdef TEXTIO_FUZZ_SEAM
   endThroughHook(number);
 #endif
-  claimTheEnd();
+  claimTheEnd(number);
   const RunFailure* failure = findFailure(number);
-  if (failure == nullptr)
-    failure = &kUnlisted;
   const char* path = unitHooks.pathOf != nullptr ? unitHooks.pathOf(unit) : nullptr;
 
   TextBuffer text(diagnostic, sizeof diagnostic - 1);
-  putHead(text, failure->severity, number);
-  putMessage(text, failure->message, unit, path != nullptr ? path : "Unknown");
+  // A number outside the catalogue, which nothing raises, gets the head alone.
+  putHead(text, failure != nullptr ? failure->severity : "severe", number);
+  if (failure != nullptr)
+    putMessage(text, failure->message, unit, path != nullptr ? path : "Unknown");
   text.put('\n');
   const std::size_t length = appendStackTrace(diagnostic, text.size(), sizeof diagnostic);
   endRun(diagnostic, length, number);
@@ -166,7 +187,7 @@ void reportConsoleEvent(const char* eventName, int exitStatus) {
 #ifdef TEXTIO_FUZZ_SEAM
   endThroughHook(exitStatus);
 #endif
-  claimTheEnd();
+  claimTheEnd(exitStatus);
   const RunFailure* failure = findFailure(kConsoleEvent);
 
   TextBuffer text(diagnostic, sizeof diagnostic - 1);

@@ -43,9 +43,9 @@ void setUnitHooks(const UnitHooks& hooks);
 // Writes the diagnostic line ("textio: severe (29): file not found, unit 1,
 // file /full/path/DATOS.DAT") and the stack trace to standard error in one
 // write, closes the units and ends the process with the failure's number as
-// exit status. Only the first failure of a run is reported. No stdio and no
-// lock that the main line can hold for long, so it may also end the run from
-// the console-event thread while the main line is anywhere.
+// exit status. Only the first failure of a run is reported. No stdio, no
+// allocation and no lock, so that the console-event handler may also end the
+// run through here wherever it stopped the main line.
 [[noreturn]] void reportFailure(int number, int unit);
 
 // True once a failure or a console event has begun to end the run.

@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 
 #include "textio/failures/text_buffer.h"
@@ -239,6 +238,10 @@ bool lastMangledName(const char* symbol, char* out, std::size_t capacity) {
         return false;
       continue;
     }
+    // A name with internal linkage inside a nested name carries an "L" of
+    // its own before its length ("_ZN6textio12_GLOBAL__N_1L10kCatalogueE").
+    if (nested && p[0] == 'L' && p[1] >= '0' && p[1] <= '9')
+      ++p;
     if (*p < '0' || *p > '9')
       break;
     const char* name = p;

@@ -6,7 +6,7 @@ namespace textio {
 
 // Appends the stack trace to `out`, which holds `used` of `capacity` bytes,
 // and returns the new length: the header line, then one line per active call
-// frame of the calling thread, innermost (the caller of this function) first:
+// frame of the run, innermost (the caller of this function) first:
 //
 //   module (17)  address (16 hex digits)  routine (17)  line (10)  source
 //

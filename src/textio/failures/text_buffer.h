@@ -1,7 +1,8 @@
 #pragma once
 
 // A fixed buffer that diagnostics are composed in. No allocation and no stdio,
-// so that it may be used on the way out of a run from any thread. Text that
+// so that it may be used on the way out of a run from wherever it was
+// stopped, a signal handler included. Text that
 // does not fit is dropped; `full()` tells.
 
 #include <cstddef>

@@ -6,215 +6,27 @@
 
 #include "textio/failures/failure.h"
 #include "textio/reader/decimal_input.h"
+#include "textio/reader/record_source.h"
 #include "textio/units/units.h"
 
-// The reader keeps one fixed buffer of unit 1's bytes, whatever the length of
-// the records. Tests build it with a few bytes here so that values, texts and
-// line ends span many fills.
-#ifndef TEXTIO_READER_BUFFER_BYTES
-#define TEXTIO_READER_BUFFER_BYTES 65536
-#endif
-
+// Separators, null values, repeat counts, texts and numbers, over the
+// characters the record source hands out.
 namespace textio {
 namespace {
 
-constexpr std::size_t kBufferBytes = TEXTIO_READER_BUFFER_BYTES;
-constexpr int kEndOfRecord = -1;
-constexpr int kEndOfFileByte = -1;
-constexpr char kEndOfFileMark = 0x1A;  // a line of this byte alone ends the file
-
-// The records of unit 1, one character at a time. Trailing carriage returns
-// are found by counting a run of them: if a line feed or the end of the file
-// follows, they end the record; otherwise they are handed out as characters.
-struct Source {
-  char bytes[kBufferBytes];
-  std::size_t position;
-  std::size_t end;
-  bool drained;            // the last read of the unit gave nothing
-  bool noMoreRecords;      // the file, or its end-of-file line, has been reached
-  bool recordDone;         // the current record's line end has been taken
-  bool heldEndOfFileMark;  // a 0x1A that began a longer record, to hand out
-  std::uint64_t heldCarriageReturns;
-};
-
-Source source;
-
 [[noreturn]] void fail(int number) {
   reportFailure(number, kInputUnit);
-}
-
-int peekByte() {
-  Source& s = source;
-  if (s.position == s.end) {
-    if (s.drained)
-      return kEndOfFileByte;
-    s.end = readUnitBytes(kInputUnit, s.bytes, kBufferBytes);
-    s.position = 0;
-    if (s.end == 0) {
-      s.drained = true;
-      return kEndOfFileByte;
-    }
-  }
-  return static_cast<unsigned char>(s.bytes[s.position]);
-}
-
-void takeByte() {
-  ++source.position;
-}
-
-std::uint64_t takeCarriageReturns() {
-  std::uint64_t n = 0;
-  while (peekByte() == '\r') {
-    takeByte();
-    ++n;
-  }
-  return n;
-}
-
-// After a run of carriage returns: whether the line ends here (taking its
-// line feed).
-bool lineEndsHere() {
-  const int b = peekByte();
-  if (b == '\n')
-    takeByte();
-  return b == '\n' || b == kEndOfFileByte;
-}
-
-// Begins the next record; false when the file has no further record.
-bool startRecord() {
-  Source& s = source;
-  if (s.noMoreRecords)
-    return false;
-  s.recordDone = false;
-  s.heldEndOfFileMark = false;
-  s.heldCarriageReturns = 0;
-  const int b = peekByte();
-  if (b == kEndOfFileByte) {
-    s.noMoreRecords = true;
-    return false;
-  }
-  if (b == kEndOfFileMark) {
-    takeByte();
-    const std::uint64_t returns = takeCarriageReturns();
-    if (lineEndsHere()) {
-      s.noMoreRecords = true;
-      return false;
-    }
-    s.heldEndOfFileMark = true;
-    s.heldCarriageReturns = returns;
-  }
-  return true;
-}
-
-// The next character of the current record, or kEndOfRecord.
-int peekChar() {
-  Source& s = source;
-  if (s.heldEndOfFileMark)
-    return kEndOfFileMark;
-  if (s.heldCarriageReturns != 0)
-    return '\r';
-  if (s.recordDone)
-    return kEndOfRecord;
-  const int b = peekByte();
-  if (b == '\n' || b == kEndOfFileByte) {
-    if (b == '\n')
-      takeByte();
-    s.recordDone = true;
-    return kEndOfRecord;
-  }
-  if (b == '\r') {
-    const std::uint64_t returns = takeCarriageReturns();
-    if (lineEndsHere()) {
-      s.recordDone = true;
-      return kEndOfRecord;
-    }
-    s.heldCarriageReturns = returns;
-  }
-  return b;
-}
-
-// Takes the character that peekChar returned (never kEndOfRecord).
-void takeChar() {
-  Source& s = source;
-  if (s.heldEndOfFileMark)
-    s.heldEndOfFileMark = false;
-  else if (s.heldCarriageReturns != 0)
-    --s.heldCarriageReturns;
-  else
-    takeByte();
 }
 
 bool isBlank(int c) {
   return c == ' ' || c == '\t';
 }
 
-// Drops the rest of the current record: a search for its line feed.
-void dropRecord() {
-  Source& s = source;
-  s.heldEndOfFileMark = false;
-  s.heldCarriageReturns = 0;
-  while (!s.recordDone) {
-    if (peekByte() == kEndOfFileByte)
-      break;
-    const char* from = s.bytes + s.position;
-    const void* lineFeed = std::memchr(from, '\n', s.end - s.position);
-    if (lineFeed != nullptr) {
-      s.position += static_cast<std::size_t>(static_cast<const char*>(lineFeed) - from) + 1;
-      break;
-    }
-    s.position = s.end;
-  }
-  s.recordDone = true;
-}
-
-// Skips blanks, tabs, carriage returns and line feeds within the buffer, over
-// as many records as it holds: long runs of blanks or of empty lines are
-// common. A line feed is passed only when the byte after it is in the buffer
-// and is not 0x1A, so that the record it begins needs no further check.
-void skipSeparatorsInBuffer() {
-  Source& s = source;
-  if (s.heldEndOfFileMark || s.heldCarriageReturns != 0 || s.recordDone)
-    return;
-  constexpr std::uint64_t kEightBlanks = 0x2020202020202020u;
-  const char* p = s.bytes + s.position;
-  const char* const end = s.bytes + s.end;
-  while (p < end) {
-    const char c = *p;
-    if (c == ' ') {
-      ++p;
-      for (std::uint64_t word; end - p >= 8; p += 8) {
-        std::memcpy(&word, p, 8);
-        if (word != kEightBlanks)
-          break;
-      }
-    } else if (c == '\t') {
-      ++p;
-    } else if (c == '\r' || c == '\n') {
-      const char* q = p + 1;
-      while (q < end && (*q == '\r' || *q == '\n'))
-        ++q;
-      if (q == end || *q == kEndOfFileMark) {
-        // Stop at the run's last line feed: the record after it begins in
-        // startRecord, which looks at its first byte.
-        const void* lastLineFeed = memrchr(p, '\n', static_cast<std::size_t>(q - p));
-        if (lastLineFeed != nullptr) {
-          p = static_cast<const char*>(lastLineFeed);
-          break;
-        }
-      }
-      p = q;
-    } else {
-      break;
-    }
-  }
-  s.position = static_cast<std::size_t>(p - s.bytes);
-}
-
 // Skips to the next character that may begin a value, reading records as
 // needed. The file ending first is failure 24.
 int skipToValue() {
   for (;;) {
-    skipSeparatorsInBuffer();
+    skipBlankRuns();
     const int c = peekChar();
     if (isBlank(c) || c == '\r') {
       takeChar();
@@ -391,8 +203,9 @@ struct Request {
 
 Request request;
 
-// Steps 5 to 8 at the character where a value begins. False when a slash
-// ends the request.
+// The value that begins at this character: a slash, a delimited text, or the
+// characters of a number or text, with the value a repeat count serves.
+// False when a slash ends the request.
 bool readValueHere(ReadItem::Kind kind, bool afterRepeat) {
   const int c = peekChar();
   if (c == '/') {
@@ -501,12 +314,7 @@ void readValues(const ReadItem* items, int count) {
 }
 
 void resetReader() {
-  Source& s = source;
-  s.position = s.end = 0;
-  s.drained = s.noMoreRecords = false;
-  s.recordDone = true;
-  s.heldEndOfFileMark = false;
-  s.heldCarriageReturns = 0;
+  resetRecordSource();
 }
 
 }  // namespace textio

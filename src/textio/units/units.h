@@ -41,7 +41,7 @@ void appendRecord(int unit, const char* bytes, std::size_t length);
 const char* unitPath(int unit);
 
 // Closes every open unit. Records already written stay in the file.
-// Safe to call from the console-event thread.
+// Safe to call from a signal handler: it only closes descriptors.
 void closeUnits();
 
 // The normal end: closes the units and ends the process with status 0, or

@@ -43,18 +43,17 @@ constexpr LayoutEntry Repeated(int repeat, const FieldDescription& field) {
   return {repeat, &field, 1, false};
 }
 
-// A fixed layout: its entries in order, fixed when the program is built.
+// A fixed layout: its entries in order, fixed when the program is built
+// (the report's own are in layouts.h).
 struct FixedLayout {
   const LayoutEntry* entries;
   int entryCount;
 };
 
-extern const FixedLayout LayoutInputTensorRow;    // 3F18.8
-extern const FixedLayout LayoutDerivedTensorRow;  // 3E20.8
-extern const FixedLayout LayoutPolynomial;        // A5, E15.8, A6, E15.8, A4, E15.8
-extern const FixedLayout LayoutUnitVector;        // 3(F10.6, A3)
-extern const FixedLayout LayoutStrainPrincipal;   // F10.7, A17, 3F10.4
-extern const FixedLayout LayoutStressPrincipal;   // F10.4, A8, A17, 3F10.4
+template <int N>
+constexpr FixedLayout layoutOf(const LayoutEntry (&entries)[N]) {
+  return {entries, N};
+}
 
 // Builds one record from the layout and the items and appends it to unit 2.
 // Items beyond the layout's fields continue on a new record, from the

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstring>
-
 namespace textio {
 
 // One item of a write request: a text (bytes and a length, written in full,
