@@ -6,7 +6,6 @@
 #include <cstring>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "child_run.h"
 #include "textio/failures/stack_trace.h"
@@ -147,24 +146,22 @@ TEST(Failure, StandardErrorThatNobodyReadsStillGivesTheFailureStatus) {
   EXPECT_EQ(run.exitStatus, 29);
 }
 
-TEST(Failure, TwoThreadsEndingTheRunAtOnceGiveOneDiagnostic) {
+// A unit that fails to close while a failure ends the run raises a second
+// end from inside the first: one diagnostic, and the first one's status.
+TEST(Failure, SecondEndDuringTheFirstGivesOneDiagnostic) {
   TempFolder folder;
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    const ChildOutcome run = runChild(folder.path(), [] {
-      std::thread event([] { textio::reportConsoleEvent("control-C", 200); });
-      textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
-      event.join();
-    });
-    ASSERT_EQ(run.errWrites, 1);
-    const auto lines = splitLines(run.err);
-    ASSERT_GE(lines.size(), 2u);
-    if (run.exitStatus == 200)
-      EXPECT_EQ(lines[0], "textio: error (200): program aborting due to control-C event");
-    else
-      EXPECT_EQ(run.exitStatus, 29);
-    EXPECT_EQ(lines[1], kHeader);
-    EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
-  }
+  const ChildOutcome run = runChild(folder.path(), [] {
+    textio::setUnitHooks({[](int) -> const char* { return "/somewhere/DATOS.DAT"; },
+                          [] { textio::reportFailure(textio::kWriteError, textio::kReportUnit); }});
+    textio::reportFailure(textio::kFileNotFound, textio::kInputUnit);
+  });
+  EXPECT_EQ(run.exitStatus, 29);
+  EXPECT_EQ(run.errWrites, 1);
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "textio: severe (29): file not found, unit 1, file /somewhere/DATOS.DAT");
+  EXPECT_EQ(lines[1], kHeader);
+  EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
 }
 
 TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {

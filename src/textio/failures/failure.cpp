@@ -59,26 +59,17 @@ constexpr std::size_t kDiagnosticCapacity = 64 * 1024;
 char diagnostic[kDiagnosticCapacity];
 
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
-std::atomic<bool> diagnosticWritten = false;
 int endingStatus = 0;
 
-// Only the first end of a run is reported; a second one never writes a
-// diagnostic and never returns. Once the first end has written its
-// diagnostic, a second one (from the unit layer's close, inside the first)
-// ends the process at once with the first one's status. One that comes
-// while the first is still composing its diagnostic can only come from
-// elsewhere, and waits for the first to end the process. A console event
-// does not come here while a failure ends: its handler sees runIsEnding()
-// and lets the failure finish.
+// Only the first end of a run is reported. The run has one thread, so a
+// second end can only come from inside the first, once its diagnostic is
+// written (a unit that fails to close): it ends the process at once with the
+// first one's status. A console event does not come here while a failure
+// ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
-  if (!ending.test_and_set()) {
-    endingStatus = status;
-    return;
-  }
-  if (diagnosticWritten)
+  if (ending.test_and_set())
     _exit(endingStatus);
-  for (;;)
-    pause();
+  endingStatus = status;
 }
 
 // Tag, severity and number: "textio: severe (29): ".
@@ -124,7 +115,6 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
     bytes += n;
     length -= static_cast<std::size_t>(n);
   }
-  diagnosticWritten = true;
   closeAllUnits();
   _exit(status);
 }
