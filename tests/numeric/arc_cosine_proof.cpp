@@ -253,7 +253,7 @@ int main(int argc, char** argv) {
       for (;;) {
         const std::uint64_t first = nextBlock.fetch_add(kBlock);
         if (first >= total)
-          return;
+          break;
         const std::uint64_t last = std::min(first + kBlock, total);
         for (std::uint64_t i = first; i < last; ++i) {
           std::uint32_t bits = 0;
@@ -268,6 +268,8 @@ int main(int argc, char** argv) {
           check(bits, w, tally, all);
         }
       }
+      // MPFR caches its constants per thread; a worker frees its own.
+      mpfr_free_cache();
     });
   }
   for (std::thread& worker : workers)
