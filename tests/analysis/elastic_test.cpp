@@ -12,8 +12,8 @@
 #include <random>
 
 #include "analysis/tensor_pass.h"
-#include "float_values.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 

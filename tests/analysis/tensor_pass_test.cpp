@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <limits>
 
-#include "float_values.h"
 #include "numeric/arc_cosine.h"
 #include "numeric/jacobi.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "program_runner.h"
+#include "support/program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using testing_support::readFile;
-using testing_support::runProgram;
-using testing_support::splitRecords;
+using test_support::readFile;
+using test_support::runTensorstate;
+using test_support::splitRecords;
 
 std::vector<std::string> goldenFolders() {
   std::vector<std::string> folders;
@@ -34,7 +34,7 @@ class GoldenReport : public testing::TestWithParam<std::string> {};
 TEST_P(GoldenReport, MatchesByteForByte) {
   const std::string datos = readFile(GetParam() + "/DATOS.DAT");
   const std::string expected = readFile(GetParam() + "/RESULTS.DAT");
-  const auto outcome = runProgram(&datos);
+  const auto outcome = runTensorstate(&datos);
   EXPECT_EQ(outcome.exitStatus, 0);
   EXPECT_EQ(outcome.stdoutText, "");
   EXPECT_EQ(outcome.stderrText, "");
@@ -67,7 +67,7 @@ TEST(StrainToStressReport, ElasticSectionAndConversionBack) {
       "0.5 0 0\n0 0.25 0\n0 0 0.125\n\n"
       "1 1 1\n\n0 0 1\n\n"
       "2 0\n";
-  const auto outcome = runProgram(&datos);
+  const auto outcome = runTensorstate(&datos);
   ASSERT_EQ(outcome.exitStatus, 0);
   const auto records = splitRecords(outcome.report);
   ASSERT_EQ(records.size(), 99u);

@@ -19,23 +19,23 @@
 #include <thread>
 #include <vector>
 
-#include "child_run.h"
+#include "support/child_run.h"
 
 namespace {
 
-using textio_test::allRecordsEndInCrLf;
-using textio_test::ChildOutcome;
-using textio_test::ChildPlan;
-using textio_test::Input;
-using textio_test::kHeader;
-using textio_test::Limit;
-using textio_test::Output;
-using textio_test::readFile;
-using textio_test::runProgram;
-using textio_test::targetCommand;
-using textio_test::splitLines;
-using textio_test::splitRecords;
-using textio_test::TempFolder;
+using test_support::allRecordsEndInCrLf;
+using test_support::ChildOutcome;
+using test_support::ChildPlan;
+using test_support::Input;
+using test_support::kHeader;
+using test_support::Limit;
+using test_support::Output;
+using test_support::readFile;
+using test_support::runProgram;
+using test_support::splitLines;
+using test_support::targetCommand;
+using test_support::splitRecords;
+using test_support::TempFolder;
 
 const std::string kMessage = "too many iterations in jacobi\n";
 

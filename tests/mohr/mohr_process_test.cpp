@@ -9,15 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "mohr_table.h"
+#include "support/child_run.h"
 
 namespace {
 
-using textio_test::ChildOutcome;
-using textio_test::ChildPlan;
-using textio_test::Input;
-using textio_test::TempFolder;
+using test_support::ChildOutcome;
+using test_support::ChildPlan;
+using test_support::Input;
+using test_support::TempFolder;
 
 const std::string kMohr = MOHR_EXE;
 const std::string kMain = TENSORSTATE_EXE;
@@ -39,11 +39,11 @@ std::string input(int caseType, int lines = 18, int at = 0, const std::string& r
 
 ChildOutcome runIn(const std::string& program, const TempFolder& folder,
                    const std::vector<std::string>& args = {}) {
-  std::vector<std::string> argv = textio_test::targetCommand(program);
+  std::vector<std::string> argv = test_support::targetCommand(program);
   argv.insert(argv.end(), args.begin(), args.end());
   ChildPlan plan;
   plan.inputMode = Input::Closed;
-  return textio_test::runProgram(argv, folder.path(), plan);
+  return test_support::runProgram(argv, folder.path(), plan);
 }
 
 std::string firstLine(const std::string& text) {
@@ -160,7 +160,8 @@ TEST(GoodRun, SolverThatDoesNotConvergeIsShownWithoutAPause) {
   ChildPlan plan;
   plan.inputMode = Input::KeptOpen;  // a pause would wait here
   plan.input = "touch RAN\n";
-  const ChildOutcome run = textio_test::runProgram(textio_test::targetCommand(kMohr), folder.path(), plan);
+  const ChildOutcome run =
+      test_support::runProgram(test_support::targetCommand(kMohr), folder.path(), plan);
   EXPECT_EQ(run.exitStatus, 0) << run.err;
   EXPECT_FALSE(run.timedOut);
   EXPECT_FALSE(folder.exists("RAN"));
@@ -197,22 +198,22 @@ TEST_P(PictureFailures, EndTheRunInTheMainProgramsForm) {
     ASSERT_EQ(symlink("/dev/full", folder.file("MOHR.SVG").c_str()), 0);
   } else {
     folder.write("MOHR.SVG", "old picture");
-    const auto readOnly = textio_test::makeReadOnly(folder, "MOHR.SVG", kMohr);
+    const auto readOnly = test_support::makeReadOnly(folder, "MOHR.SVG", kMohr);
     if (!readOnly.possible)
       GTEST_SKIP() << readOnly.way;
     prefix = readOnly.prefix;
   }
   std::vector<std::string> argv = prefix;
-  for (const std::string& word : textio_test::targetCommand(kMohr))
+  for (const std::string& word : test_support::targetCommand(kMohr))
     argv.push_back(word);
   ChildPlan plan;
   plan.inputMode = Input::Closed;
-  const ChildOutcome run = textio_test::runProgram(argv, folder.path(), plan);
+  const ChildOutcome run = test_support::runProgram(argv, folder.path(), plan);
   EXPECT_EQ(run.exitStatus, c.status);
   const std::string expected = "textio: severe (" + std::to_string(c.status) + "): " + c.message +
                                ", unit 3, file " + folder.file("MOHR.SVG");
   EXPECT_EQ(firstLine(run.err), expected);
-  EXPECT_NE(run.err.find(textio_test::kHeader), std::string::npos);
+  EXPECT_NE(run.err.find(test_support::kHeader), std::string::npos);
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(folder.read("DATOS.DAT"), datos);
   EXPECT_FALSE(folder.exists("RESULTS.DAT"));

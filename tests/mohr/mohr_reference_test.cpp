@@ -10,18 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "child_run.h"
 #include "mohr_table.h"
 #include "startup/fp_mode.h"
+#include "support/child_run.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using textio_test::ChildOutcome;
-using textio_test::ChildPlan;
-using textio_test::TempFolder;
+using test_support::ChildOutcome;
+using test_support::ChildPlan;
+using test_support::TempFolder;
 
 using textio::FreeFormatItem;
 
@@ -87,7 +87,7 @@ std::string unitsField(const std::vector<std::string>& pass) {
 
 void compareCase(const fs::path& folder) {
   SCOPED_TRACE(folder.string());
-  const std::string datos = textio_test::readFile((folder / "DATOS.DAT").string());
+  const std::string datos = test_support::readFile((folder / "DATOS.DAT").string());
   TempFolder mainRun;
   TempFolder mohrRun;
   mainRun.write("DATOS.DAT", datos);
@@ -95,13 +95,13 @@ void compareCase(const fs::path& folder) {
   ChildPlan plan;
   plan.input = std::string(8, '\n');  // for the main program's pauses
   const ChildOutcome main =
-      textio_test::runProgram(textio_test::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
+      test_support::runProgram(test_support::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
   const ChildOutcome mohr =
-      textio_test::runProgram(textio_test::targetCommand(MOHR_EXE), mohrRun.path(), plan);
+      test_support::runProgram(test_support::targetCommand(MOHR_EXE), mohrRun.path(), plan);
   ASSERT_EQ(mohr.exitStatus, main.exitStatus) << mohr.err;
   if (main.exitStatus != 0)
     return;
-  const auto records = textio_test::splitRecords(mainRun.read("RESULTS.DAT"));
+  const auto records = test_support::splitRecords(mainRun.read("RESULTS.DAT"));
   const auto reportPasses = passes(records);
   const auto panels = mohr_test::parseTable(mohr.out);
   ASSERT_EQ(panels.size(), reportPasses.size()) << mohr.out;

@@ -17,17 +17,15 @@
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 
 using namespace mohr;
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
-
-float fromBits(std::uint32_t bits) {
-  return std::bit_cast<float>(bits);
-}
+using test_values::fromBits;
+using test_values::kInf;
+using test_values::kNaN;
 
 std::string shortest(float x) {
   char out[kShortestCapacity];

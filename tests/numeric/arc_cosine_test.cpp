@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "float_values.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ using test_values::bits;
 using test_values::runtime;
 
 float fromBits(std::uint32_t b) {
-  return runtime(std::bit_cast<float>(b));
+  return runtime(test_values::fromBits(b));
 }
 
 constexpr std::uint32_t kPi = 0x40490FDB;      // the float nearest to pi

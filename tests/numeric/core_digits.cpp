@@ -12,9 +12,9 @@
 
 #include "analysis/elastic.h"
 #include "analysis/tensor_pass.h"
-#include "float_values.h"
 #include "numeric/jacobi.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 

@@ -16,12 +16,13 @@
 #include <random>
 #include <string>
 
-#include "float_values.h"
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 
 namespace {
 
 using test_values::bits;
+using test_values::fromBits;
 using test_values::runtime;
 
 using numeric::jacobi;
@@ -29,10 +30,6 @@ using numeric::Tensor3;
 using numeric::Vector3;
 
 constexpr char kPauseText[] = "too many iterations in jacobi";
-
-float fromBits(std::uint32_t u) {
-  return std::bit_cast<float>(u);
-}
 
 // Every entry of the 10x10 room gets a distinct sentinel, so that any write
 // outside the diagonal and the three elements above it shows.

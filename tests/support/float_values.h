@@ -1,10 +1,14 @@
 #pragma once
-// Helpers the numerical tests share: run-time values (nothing folded at
-// compile time, where the compiler's arithmetic is not the program's), bit
-// patterns, and tensors written by rows.
+// The value helpers of the tests: run-time values (nothing folded at compile
+// time, where the compiler's arithmetic is not the program's), bit patterns,
+// values written as text in tables, and tensors written by rows.
 
 #include <bit>
+#include <charconv>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 
 #include "numeric/matrix.h"
@@ -19,8 +23,30 @@ inline float runtime(float f) {
   return v;
 }
 
-inline std::uint32_t bits(float f) {
+constexpr std::uint32_t bits(float f) {
   return std::bit_cast<std::uint32_t>(f);
+}
+
+constexpr float fromBits(std::uint32_t u) {
+  return std::bit_cast<float>(u);
+}
+
+// A value as the tables write it: "0x..." is a bit pattern, anything else a
+// decimal literal converted at run time to the nearest float ("inf", "-inf"
+// included), so nothing is folded by the compiler. A literal that is not one
+// is a fault of the table: the test program stops.
+inline float value(const char* text) {
+  if (std::strncmp(text, "0x", 2) == 0) {
+    volatile std::uint32_t pattern = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pattern));
+  }
+  float v = 0.0f;
+  const auto result = std::from_chars(text, text + std::strlen(text), v);
+  if (result.ec != std::errc{} || *result.ptr != '\0') {
+    std::fprintf(stderr, "bad literal %s\n", text);
+    std::abort();
+  }
+  return v;
 }
 
 inline numeric::Tensor3 byRows(const float (&rows)[3][3]) {

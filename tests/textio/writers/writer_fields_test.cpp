@@ -94,7 +94,7 @@ TEST_F(WriterTest, ReportFieldsForTheTableValues) {
 }
 
 TEST_F(WriterTest, TableLiteralIsTakenByConversion) {
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(value("0.00001234")), 0x374F07E5u);
+  EXPECT_EQ(test_values::bits(value("0.00001234")), 0x374F07E5u);
 }
 
 // One field, one value.

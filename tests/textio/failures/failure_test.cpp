@@ -7,18 +7,18 @@
 #include <regex>
 #include <string>
 
-#include "child_run.h"
+#include "support/child_run.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/units/units.h"
 
 namespace {
 
-using textio_test::ChildOutcome;
-using textio_test::runChild;
-using textio_test::splitLines;
-using textio_test::TempFolder;
+using test_support::ChildOutcome;
+using test_support::runChild;
+using test_support::splitLines;
+using test_support::TempFolder;
 
-using textio_test::kHeader;
+using test_support::kHeader;
 
 ChildOutcome failWith(const TempFolder& folder, int number) {
   return runChild(folder.path(), [number] {
@@ -121,7 +121,8 @@ TEST(Failure, DiagnosticAndStackTraceGoToStandardErrorInOneWrite) {
   // line of its call.
   ASSERT_GE(frames.size(), 3u);
   EXPECT_EQ(frames[0].routine, "reportFailure");
-  EXPECT_EQ(frames[0].module, "textio_files_test");
+  // The image column holds at most 17 characters of this program's name.
+  EXPECT_EQ(frames[0].module, std::string(TEST_IMAGE_NAME).substr(0, 17));
   EXPECT_EQ(frames[1].routine, "raise");
   EXPECT_EQ(frames[2].routine, "raiseTestFailure");
 #endif

@@ -6,13 +6,13 @@
 #include <cfenv>
 #include <cstdint>
 
+#include "support/float_values.h"
+
 namespace {
 
 // Values come through volatile so that nothing is folded at compile time.
-float runtime(float f) {
-  volatile float v = f;
-  return v;
-}
+using test_values::bits;
+using test_values::runtime;
 
 TEST(FloatingPointMode, SubnormalResultIsFlushedToZero) {
   startup::setFloatingPointMode();
@@ -34,10 +34,6 @@ TEST(FloatingPointMode, RoundsToNearest) {
   // 1 + 2^-24 is a tie between 1 and the next float: to nearest, it goes to 1.
   EXPECT_EQ(runtime(1.0f) + runtime(0x1p-24f), 1.0f);
   EXPECT_EQ(runtime(1.0f) + runtime(0x1.8p-24f), 1.0f + 0x1p-23f);
-}
-
-constexpr std::uint32_t bits(float f) {
-  return std::bit_cast<std::uint32_t>(f);
 }
 
 constexpr float kSmallestNormal = 0x1p-126f;

@@ -1,13 +1,14 @@
 // The records of DATOS.DAT read into the run state: the head (records 1 to
 // 12) and the rest (13 to 18), as hand-written files vary them.
+#include "analysis/input_file.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/input_file.h"
 #include "analysis/run_state.h"
-#include "reader_fixture.h"
+#include "textio/reader/reader_fixture.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string joined(const std::vector<std::string>& records, const char* lineEnd 
   return file;
 }
 
-class InputFile : public reader_test::TempFolder {
+class InputFile : public reader_test::InputFolder {
  protected:
   void read(const std::vector<std::string>& records, const char* lineEnd = "\n") {
     textio::closeUnits();

@@ -2,15 +2,14 @@
 // A fresh folder for each test, a DATOS.DAT written into it and opened as
 // unit 1 for the reader.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
 
 #include "startup/fp_mode.h"
+#include "support/temp_folder.h"
 #include "textio/reader/value_reader.h"
 #include "textio/units/units.h"
 
@@ -39,21 +38,19 @@ inline void writeFile(const std::string& name, std::string_view bytes) {
   ASSERT_EQ(std::fclose(f), 0);
 }
 
-class TempFolder : public ::testing::Test {
+// Each test runs in a scratch folder of its own, as its current folder.
+class InputFolder : public ::testing::Test {
  protected:
   void SetUp() override {
     startup::setFloatingPointMode();
     previous_ = std::filesystem::current_path();
-    char pattern[] = "/tmp/reader-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    std::filesystem::current_path(folder_);
+    ASSERT_FALSE(folder_.path().empty());
+    std::filesystem::current_path(folder_.path());
   }
 
   void TearDown() override {
     textio::closeUnits();
     std::filesystem::current_path(previous_);
-    std::filesystem::remove_all(folder_);
   }
 
   // Writes DATOS.DAT and opens it as unit 1, the reader at its start.
@@ -63,7 +60,7 @@ class TempFolder : public ::testing::Test {
     textio::resetReader();
   }
 
-  std::filesystem::path folder_;
+  test_support::TempFolder folder_;
 
  private:
   std::filesystem::path previous_;

@@ -1,34 +1,19 @@
 #pragma once
-// Values and record capture shared by the writer tests.
+// Items and record capture shared by the writer tests.
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <charconv>
-#include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "startup/fp_mode.h"
+#include "support/float_values.h"
 #include "textio/writers/record_item.h"
 
 namespace writer_test {
 
-// A value as the tables write it: "0x..." is a bit pattern, anything else a
-// decimal literal converted at run time to the nearest float ("inf", "-inf"
-// included), so nothing is folded by the compiler.
-inline float value(const char* text) {
-  if (std::strncmp(text, "0x", 2) == 0) {
-    volatile std::uint32_t bits = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 16));
-    return std::bit_cast<float>(static_cast<std::uint32_t>(bits));
-  }
-  float v = 0.0f;
-  const auto result = std::from_chars(text, text + std::strlen(text), v);
-  EXPECT_TRUE(result.ec == std::errc{} && *result.ptr == '\0') << "bad literal " << text;
-  return v;
-}
+using test_values::value;
 
 inline textio::RecordItem real(const char* literal) {
   return textio::RecordItem::ofReal(value(literal));

@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "reader_fixture.h"
+#include "support/float_values.h"
 #include "textio/reader/decimal_input.h"
+#include "textio/reader/reader_fixture.h"
 #include "textio/reader/value_reader.h"
 
 namespace {
@@ -25,10 +26,6 @@ using textio::ReadItem;
 constexpr std::size_t kBuffer = READER_BUFFER_BYTES;
 
 enum class Item { Integer, Real, Text };
-
-constexpr std::uint32_t bitsOf(float f) {
-  return std::bit_cast<std::uint32_t>(f);
-}
 
 constexpr std::uint32_t kNanBits = 0xFFC00000u;
 constexpr std::uint32_t kPlusInfinity = 0x7F800000u;
@@ -53,7 +50,7 @@ struct Target {
   }
 };
 
-class Reader : public reader_test::TempFolder {
+class Reader : public reader_test::InputFolder {
  protected:
   void reopen(const std::string& bytes) {
     textio::closeUnits();
@@ -129,22 +126,22 @@ struct RealCase {
 
 TEST_F(Reader, RealValues) {
   const RealCase cases[] = {
-      {"50", bitsOf(50.0f)},
-      {".3", bitsOf(0.3f)},
-      {"-.3", bitsOf(-0.3f)},
-      {"2.E5", bitsOf(200000.0f)},
-      {"1.5D-3", bitsOf(0.0015f)},
-      {"1.5d-3", bitsOf(0.0015f)},
-      {"1.5Q-3", bitsOf(0.0015f)},
-      {"1.5q-3", bitsOf(0.0015f)},
-      {"1.5e-3", bitsOf(0.0015f)},
-      {"1.5+3", bitsOf(1500.0f)},
-      {"2-1", bitsOf(0.2f)},
-      {"40-1", bitsOf(4.0f)},
-      {"15-1", bitsOf(1.5f)},
-      {"1+0", bitsOf(1.0f)},
-      {"+7", bitsOf(7.0f)},
-      {"5.", bitsOf(5.0f)},
+      {"50", test_values::bits(50.0f)},
+      {".3", test_values::bits(0.3f)},
+      {"-.3", test_values::bits(-0.3f)},
+      {"2.E5", test_values::bits(200000.0f)},
+      {"1.5D-3", test_values::bits(0.0015f)},
+      {"1.5d-3", test_values::bits(0.0015f)},
+      {"1.5Q-3", test_values::bits(0.0015f)},
+      {"1.5q-3", test_values::bits(0.0015f)},
+      {"1.5e-3", test_values::bits(0.0015f)},
+      {"1.5+3", test_values::bits(1500.0f)},
+      {"2-1", test_values::bits(0.2f)},
+      {"40-1", test_values::bits(4.0f)},
+      {"15-1", test_values::bits(1.5f)},
+      {"1+0", test_values::bits(1.0f)},
+      {"+7", test_values::bits(7.0f)},
+      {"5.", test_values::bits(5.0f)},
       {"-inf", kMinusInfinity},
       {"Infinity", kPlusInfinity},
       {"+INF", kPlusInfinity},
@@ -155,31 +152,31 @@ TEST_F(Reader, RealValues) {
       {"NaN()", kNanBits},
       {"-nan", kNanBits},
       {"NAN(1 2)", kNanBits},  // a part in parentheses is taken whole
-      {"1.5E", bitsOf(1.5f)},
-      {"1.5d", bitsOf(1.5f)},
-      {"16777217", bitsOf(16777216.0f)},
-      {"16777219", bitsOf(16777220.0f)},
-      {"1E-40", bitsOf(1e-40f)},
+      {"1.5E", test_values::bits(1.5f)},
+      {"1.5d", test_values::bits(1.5f)},
+      {"16777217", test_values::bits(16777216.0f)},
+      {"16777219", test_values::bits(16777220.0f)},
+      {"1E-40", test_values::bits(1e-40f)},
       {"1E-45", 0x00000001u},
-      {"-1E-40", bitsOf(-1e-40f)},
+      {"-1E-40", test_values::bits(-1e-40f)},
       {"1E-50", 0x00000000u},
       {"-1E-50", kMinusZero},
       {"0.0000000000000000000000000000000000000000000000000001", 0x00000000u},
-      {"3.4028235E38", bitsOf(FLT_MAX)},
-      {"-3.4028235E+38", bitsOf(-FLT_MAX)},
-      {"1.17549435E-38", bitsOf(FLT_MIN)},
+      {"3.4028235E38", test_values::bits(FLT_MAX)},
+      {"-3.4028235E+38", test_values::bits(-FLT_MAX)},
+      {"1.17549435E-38", test_values::bits(FLT_MIN)},
       {"0", 0x00000000u},
       {"-0", kMinusZero},
-      {"1E+0000000000000000000001", bitsOf(10.0f)},
-      {"0.000000000000000000000000000000000000000000001E45", bitsOf(1.0f)},
-      {"100000000000000000000000000000000000000000000000000E-50", bitsOf(1.0f)},
+      {"1E+0000000000000000000001", test_values::bits(10.0f)},
+      {"0.000000000000000000000000000000000000000000001E45", test_values::bits(1.0f)},
+      {"100000000000000000000000000000000000000000000000000E-50", test_values::bits(1.0f)},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.input);
     reopen(std::string(c.input) + "\n77\n");
     Target t;
     readOne(Item::Real, t);
-    EXPECT_EQ(bitsOf(t.real), c.bits);
+    EXPECT_EQ(test_values::bits(t.real), c.bits);
     expectNextRecordHolds(77);
   }
 }
@@ -632,7 +629,7 @@ std::string describeStored(Item kind, const Target& t) {
       return std::to_string(t.integer);
     case Item::Real: {
       char hex[16];
-      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(bitsOf(t.real)));
+      std::snprintf(hex, sizeof hex, "%08X", static_cast<unsigned>(test_values::bits(t.real)));
       return hex;
     }
     default:

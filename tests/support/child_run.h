@@ -1,9 +1,9 @@
 #pragma once
 
-// Whole-process outcomes for the tests of the file and failure layer: a piece
-// of code or a program run in a child process in a folder of its own, with
-// its standard output, its standard error (and how many writes made it) and
-// its exit status.
+// Whole-process outcomes: a piece of code or a program run in a child process
+// in a folder of its own, with its standard output, its standard error (and
+// how many writes made it) and its exit status. Every test that starts a
+// program of this build starts it through runProgram.
 
 #include <sys/resource.h>
 
@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace textio_test {
+#include "support/temp_folder.h"
+
+namespace test_support {
 
 // The first line of every stack trace, blanks included.
 inline constexpr char kHeader[] =
@@ -81,30 +83,6 @@ std::string shellCommand(const std::vector<std::string>& words);
 ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string& folder,
                         const ChildPlan& plan = {});
 
-// A fresh folder under the temporary directory, removed afterwards; files
-// made immutable in it are made mutable again first.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& bytes) const;
-  std::string read(const std::string& name) const;
-  bool exists(const std::string& name) const;
-  std::vector<std::string> entries() const;
-  // The immutable attribute (chattr +i): even root cannot open the file for
-  // writing. False where the file system does not have it.
-  bool makeImmutable(const std::string& name);
-
- private:
-  std::string path_;
-  std::vector<std::string> immutable_;
-};
-
 // How a file is made read-only for a run of `program`, given that root
 // ignores mode bits.
 struct ReadOnlyRun {
@@ -120,9 +98,6 @@ struct ReadOnlyRun {
 // neither works.
 ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std::string& program);
 
-// The bytes of any file; empty when it cannot be read.
-std::string readFile(const std::string& path);
-
 // The records of a report without their CR LF; a trailing piece without CR LF
 // is a last record.
 std::vector<std::string> splitRecords(const std::string& report);
@@ -134,4 +109,4 @@ bool allRecordsEndInCrLf(const std::string& report);
 // The first line (without its LF) and the lines after it.
 std::vector<std::string> splitLines(const std::string& text);
 
-}  // namespace textio_test
+}  // namespace test_support

@@ -5,21 +5,21 @@
 
 #include <string>
 
-#include "child_run.h"
+#include "support/child_run.h"
 
 namespace {
 
-using textio_test::ChildOutcome;
-using textio_test::ChildPlan;
-using textio_test::Input;
-using textio_test::runProgram;
-using textio_test::splitLines;
-using textio_test::targetCommand;
-using textio_test::TempFolder;
+using test_support::ChildOutcome;
+using test_support::ChildPlan;
+using test_support::Input;
+using test_support::runProgram;
+using test_support::splitLines;
+using test_support::targetCommand;
+using test_support::TempFolder;
 
 const std::string kProbe = PAUSE_PROBE_EXE;
 const std::string kMessage = "too many iterations in jacobi\n";
-using textio_test::kHeader;
+using test_support::kHeader;
 
 TEST(Pause, ReplyIsOneWholeLine) {
   const std::string longLine(5000, 'w');

@@ -17,7 +17,7 @@
 #include <functional>
 #include <string>
 
-#include "child_run.h"
+#include "support/child_run.h"
 
 // The system calls behind each record, counted by wrapping them at link time
 // (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).
@@ -62,15 +62,15 @@ int __wrap_ftruncate(int fd, off_t length) {
 
 namespace {
 
+using test_support::ChildOutcome;
+using test_support::runChild;
+using test_support::splitLines;
+using test_support::TempFolder;
 using textio::kInputUnit;
 using textio::kReportUnit;
 using textio::OpenStatus;
-using textio_test::ChildOutcome;
-using textio_test::runChild;
-using textio_test::splitLines;
-using textio_test::TempFolder;
 
-using textio_test::kHeader;
+using test_support::kHeader;
 
 void resetCounts() {
   writeCalls = 0;

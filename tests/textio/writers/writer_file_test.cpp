@@ -5,9 +5,9 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "support/temp_folder.h"
 #include "textio/units/units.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
@@ -23,11 +23,8 @@ class ReportFileTest : public writer_test::WriterTest {
  protected:
   void SetUp() override {
     WriterTest::SetUp();
-    char pattern[] = "/tmp/writers-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
     ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
     // Old contents are cut off at the first record written.
     std::FILE* old = std::fopen("RESULTS.DAT", "wb");
     std::fputs(std::string(300, 'o').c_str(), old);
@@ -36,9 +33,7 @@ class ReportFileTest : public writer_test::WriterTest {
   }
   void TearDown() override {
     textio::closeUnits();
-    std::remove("RESULTS.DAT");
     EXPECT_EQ(chdir(previous_), 0);
-    rmdir(dir_.c_str());
   }
   std::string contents() {
     textio::closeUnits();
@@ -50,7 +45,7 @@ class ReportFileTest : public writer_test::WriterTest {
     return bytes;
   }
 
-  std::string dir_;
+  test_support::TempFolder folder_;
   char previous_[4096];
 };
 

@@ -7,23 +7,22 @@
 
 #include <string>
 
-#include "child_run.h"
+#include "support/child_run.h"
 
 namespace {
 
-using textio_test::allRecordsEndInCrLf;
-using textio_test::ChildOutcome;
-using textio_test::makeReadOnly;
-using textio_test::ReadOnlyRun;
-using textio_test::runProgram;
-using textio_test::splitLines;
-using textio_test::splitRecords;
-using textio_test::targetCommand;
-using textio_test::TempFolder;
+using test_support::allRecordsEndInCrLf;
+using test_support::ChildOutcome;
+using test_support::kHeader;
+using test_support::makeReadOnly;
+using test_support::ReadOnlyRun;
+using test_support::runProgram;
+using test_support::splitLines;
+using test_support::splitRecords;
+using test_support::targetCommand;
+using test_support::TempFolder;
 
 const std::string kProgram = TENSORSTATE_EXE;
-const char kHeader[] =
-    "Image              PC                Routine            Line        Source             ";
 
 // A failed run: the diagnostic line, then the trace, on standard error only.
 void expectDiagnostic(const ChildOutcome& run, int number, const std::string& message) {
@@ -125,7 +124,7 @@ TEST(ProgramFiles, OldLongerReportIsCutToTheNewOne) {
 
 TEST(ProgramFiles, EveryRecordEndsInCrLf) {
   TempFolder folder;
-  folder.write("DATOS.DAT", textio_test::readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT"));
+  folder.write("DATOS.DAT", test_support::readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT"));
   const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
   EXPECT_EQ(run.out, "");
   const std::string report = folder.read("RESULTS.DAT");

@@ -1,0 +1,29 @@
+#include "support/program_run.h"
+
+#include "support/temp_folder.h"
+
+namespace test_support {
+
+std::vector<std::string> programCommand() {
+  return targetCommand(TENSORSTATE_EXE);
+}
+
+RunOutcome runTensorstate(const std::string* datos, const std::string& input) {
+  const TempFolder folder;
+  if (datos != nullptr)
+    folder.write("DATOS.DAT", *datos);
+  ChildPlan plan;
+  plan.input = input;
+  const ChildOutcome run = runProgram(programCommand(), folder.path(), plan);
+  RunOutcome outcome;
+  outcome.exitStatus = run.exitStatus;
+  outcome.stdoutText = run.out;
+  outcome.stderrText = run.err;
+  outcome.reportExists = folder.exists("RESULTS.DAT");
+  outcome.report = folder.read("RESULTS.DAT");
+  outcome.datos = folder.read("DATOS.DAT");
+  outcome.folder = folder.path();
+  return outcome;
+}
+
+}  // namespace test_support
