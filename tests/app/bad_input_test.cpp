@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/input_text.h"
 #include "support/program_run.h"
 
 namespace {
@@ -49,16 +50,7 @@ std::vector<std::string> exampleOpening(int caseType) {
 // An input of the given case type up to and including `lines` lines, with
 // `replaced` put in place of line `at` (1-based) when `at` is not 0.
 std::string input(int caseType, int lines, int at = 0, const std::string& replaced = "") {
-  std::vector<std::string> text = {
-      "remark", "remark", "remark", "remark", "remark", std::to_string(caseType),
-      "remark", "MPa",    "remark", "1 0 0",  "0 1 0",  "0 0 1",
-      "remark", "1 1 1",  "remark", "0 0 1",  "remark", "200000 0.3"};
-  if (at != 0)
-    text[at - 1] = replaced;
-  std::string datos;
-  for (int i = 0; i < lines; ++i)
-    datos += text[i] + "\n";
-  return datos;
+  return test_support::inputText(caseType, {"1 0 0", "0 1 0", "0 0 1"}, lines, at, replaced);
 }
 
 // A full input of the given case type with CR LF line ends and the tensor

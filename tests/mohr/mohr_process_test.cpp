@@ -11,6 +11,7 @@
 
 #include "mohr_table.h"
 #include "support/child_run.h"
+#include "support/input_text.h"
 
 namespace {
 
@@ -25,16 +26,8 @@ const std::string kMain = TENSORSTATE_EXE;
 // An input of the given case type, lines 1 to `lines`, with line `at`
 // (1-based) replaced when `at` is not 0.
 std::string input(int caseType, int lines = 18, int at = 0, const std::string& replaced = "") {
-  std::vector<std::string> text = {
-      "remark", "remark", "remark", "remark",    "remark",  std::to_string(caseType),
-      "remark", "MPa",    "remark", "50 20 -10", "20 30 0", "-10 0 40",
-      "remark", "1 1 1",  "remark", "0 0 1",     "remark",  "200000 0.3"};
-  if (at != 0)
-    text[at - 1] = replaced;
-  std::string datos;
-  for (int i = 0; i < lines; ++i)
-    datos += text[i] + "\n";
-  return datos;
+  return test_support::inputText(caseType, {"50 20 -10", "20 30 0", "-10 0 40"}, lines, at,
+                                 replaced);
 }
 
 ChildOutcome runIn(const std::string& program, const TempFolder& folder,
