@@ -25,7 +25,6 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -38,6 +37,7 @@
 
 #include "numeric/arc_cosine.h"
 #include "startup/fp_mode.h"
+#include "support/pattern_blocks.h"
 
 namespace {
 
@@ -237,45 +237,34 @@ int main(int argc, char** argv) {
       all ? std::uint64_t{kOne} + 1 : (std::uint64_t{kOne} + kStride) / kStride;
   const std::uint64_t inRange = 2 * perSign;
   const std::uint64_t total = inRange + extras.size();
-  constexpr std::uint64_t kBlock = 1 << 16;
-  std::atomic<std::uint64_t> nextBlock{0};
+  test_support::PatternBlocks blocks(total);
   std::vector<Tally> tallies(threads);
   std::atomic<bool> modeLost{false};
 
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      if (!modeIsSet())
-        modeLost = true;
-      Worker w;
-      Tally& tally = tallies[t];
-      for (;;) {
-        const std::uint64_t first = nextBlock.fetch_add(kBlock);
-        if (first >= total)
-          break;
-        const std::uint64_t last = std::min(first + kBlock, total);
-        for (std::uint64_t i = first; i < last; ++i) {
-          std::uint32_t bits = 0;
-          if (i < inRange) {
-            const std::uint64_t k = i % perSign;
-            bits = static_cast<std::uint32_t>(all ? k : k * kStride);
-            if (i >= perSign)
-              bits |= 0x80000000u;
-          } else {
-            bits = extras[i - inRange];
-          }
-          check(bits, w, tally, all);
+  const double seconds = test_support::runOnThreads(threads, [&](unsigned t) {
+    if (!modeIsSet())
+      modeLost = true;
+    Worker w;
+    Tally& tally = tallies[t];
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    while (blocks.take(first, last)) {
+      for (std::uint64_t i = first; i < last; ++i) {
+        std::uint32_t bits = 0;
+        if (i < inRange) {
+          const std::uint64_t k = i % perSign;
+          bits = static_cast<std::uint32_t>(all ? k : k * kStride);
+          if (i >= perSign)
+            bits |= 0x80000000u;
+        } else {
+          bits = extras[i - inRange];
         }
+        check(bits, w, tally, all);
       }
-      // MPFR keeps its constants per thread; a thread that ends frees them.
-      mpfr_free_cache();
-    });
-  }
-  for (std::thread& worker : workers)
-    worker.join();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    // MPFR keeps its constants per thread; a thread that ends frees them.
+    mpfr_free_cache();
+  });
 
   Tally sum;
   for (const Tally& tally : tallies) {

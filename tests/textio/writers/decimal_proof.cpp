@@ -13,7 +13,6 @@
 #include <atomic>
 #include <bit>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +23,7 @@
 #include <vector>
 
 #include "startup/fp_mode.h"
+#include "support/pattern_blocks.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
 
@@ -279,35 +279,24 @@ int main(int argc, char** argv) {
   const std::uint64_t strided =
       all ? (std::uint64_t{1} << 32) : ((std::uint64_t{1} << 32) + 100) / 101;
   const std::uint64_t total = strided + boundaries.size();
-  constexpr std::uint64_t kBlock = 1 << 16;
-  std::atomic<std::uint64_t> nextBlock{0};
+  test_support::PatternBlocks blocks(total);
   std::vector<Tally> tallies(threads);
   std::atomic<bool> modeLost{false};
 
-  const auto start = std::chrono::steady_clock::now();
-  std::vector<std::thread> workers;
-  for (unsigned t = 0; t < threads; ++t) {
-    workers.emplace_back([&, t] {
-      if (!modeIsSet())
-        modeLost = true;
-      Tally& tally = tallies[t];
-      for (;;) {
-        const std::uint64_t first = nextBlock.fetch_add(kBlock);
-        if (first >= total)
-          return;
-        const std::uint64_t last = first + kBlock < total ? first + kBlock : total;
-        for (std::uint64_t i = first; i < last; ++i) {
-          const std::uint32_t bits =
-              i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
-          check(bits, tally);
-        }
+  const double seconds = test_support::runOnThreads(threads, [&](unsigned t) {
+    if (!modeIsSet())
+      modeLost = true;
+    Tally& tally = tallies[t];
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    while (blocks.take(first, last)) {
+      for (std::uint64_t i = first; i < last; ++i) {
+        const std::uint32_t bits =
+            i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
+        check(bits, tally);
       }
-    });
-  }
-  for (std::thread& worker : workers)
-    worker.join();
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+  });
 
   Tally sum;
   for (const Tally& tally : tallies) {
