@@ -37,7 +37,7 @@
 
 #include "numeric/arc_cosine.h"
 #include "startup/fp_mode.h"
-#include "support/pattern_blocks.h"
+#include "support/proof_run.h"
 
 namespace {
 
@@ -211,15 +211,11 @@ std::vector<std::uint32_t> sampleExtras() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool all = argc > 1 && std::strcmp(argv[1], "all") == 0;
-  if (argc < 2 || (!all && std::strcmp(argv[1], "sample") != 0)) {
-    std::fprintf(stderr, "usage: %s sample|all [threads]\n", argv[0]);
+  bool all = false;
+  unsigned threads = 0;
+  if (!test_support::readProofArguments(
+          argc, argv, std::min(8u, std::thread::hardware_concurrency()), all, threads))
     return 2;
-  }
-  unsigned threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2]))
-                              : std::min(8u, std::thread::hardware_concurrency());
-  if (threads == 0)
-    threads = 1;
 
   startup::setFloatingPointMode();
   if (!modeIsSet()) {

@@ -1,16 +1,36 @@
 #pragma once
 
-// The all-patterns proofs: the indices of the patterns to check, handed out
+// What the all-patterns proofs share: their command line, and the indices of
+// the patterns to check, handed out
 // in blocks to worker threads.
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 namespace test_support {
+
+// A proof's command line: "sample" or "all", then an optional number of
+// threads (`defaultThreads` when absent, at least 1). False, after a usage
+// line on standard error, for anything else.
+inline bool readProofArguments(int argc, char** argv, unsigned defaultThreads, bool& all,
+                               unsigned& threads) {
+  all = argc > 1 && std::strcmp(argv[1], "all") == 0;
+  if (argc < 2 || (!all && std::strcmp(argv[1], "sample") != 0)) {
+    std::fprintf(stderr, "usage: %s sample|all [threads]\n", argv[0]);
+    return false;
+  }
+  threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : defaultThreads;
+  if (threads == 0)
+    threads = 1;
+  return true;
+}
 
 // The indices 0 to total - 1, a block at a time, to any number of threads.
 class PatternBlocks {
