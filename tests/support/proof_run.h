@@ -1,8 +1,7 @@
 #pragma once
 
 // What the all-patterns proofs share: their command line, and the indices of
-// the patterns to check, handed out
-// in blocks to worker threads.
+// the patterns to check, handed out in blocks to worker threads.
 
 #include <algorithm>
 #include <atomic>
