@@ -51,7 +51,8 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
     }
   }
   writeAll(2, message, length);
-  writeAll(2, kUsage, 33);  // the first line of the usage
+  const char* firstLineEnd = std::strchr(kUsage, '\n');
+  writeAll(2, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
   _exit(2);
 }
 
