@@ -21,3 +21,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--disable-dynamicbase")
 
 set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# The tests are listed when CTest runs, not after each link: wine's first
+# start in a fresh prefix takes longer than a listing may.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)

@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -33,8 +34,8 @@ using test_support::Output;
 using test_support::readFile;
 using test_support::runProgram;
 using test_support::splitLines;
-using test_support::targetCommand;
 using test_support::splitRecords;
+using test_support::targetCommand;
 using test_support::TempFolder;
 
 const std::string kMessage = "too many iterations in jacobi\n";
