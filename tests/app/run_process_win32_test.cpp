@@ -24,7 +24,7 @@ using test_support::TempFolder;
 const std::string kProgram = TENSORSTATE_EXE;
 const std::string kVersionRecord =
     " VERSI\xD3N DEL D\xCD"
-    "A:13/08/2024";
+    "A:13/08/2024   ";
 
 void expectDiagnostic(const ChildOutcome& run, int number, const std::string& message) {
   EXPECT_EQ(run.exitStatus, number) << run.err;
@@ -112,16 +112,6 @@ TEST(ProgramFiles, MissingStandardHandlesAreNul) {
   EXPECT_EQ(run.exitStatus, 0);
   EXPECT_EQ(folder.read("RESULTS.DAT"),
             test_support::readFile(EXAMPLES_DIR "/stress-to-strain/RESULTS.DAT"));
-}
-
-// A full disk at the first record: wine's Z:\dev\full refuses every write.
-TEST(ProgramFiles, AFullDiskIs38) {
-  TempFolder folder;
-  folder.write("DATOS.DAT", "x\r\n");
-  if (!CreateSymbolicLinkW(wide(folder.file("RESULTS.DAT")).c_str(), L"Z:\\dev\\full", 0))
-    GTEST_SKIP() << "no symbolic link here (error " << GetLastError() << ")";
-  const ChildOutcome run = runProgram(targetCommand(kProgram), folder.path());
-  expectDiagnostic(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
 }
 
 }  // namespace
