@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
@@ -15,12 +14,15 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
+#include "textio/failures/whole_write.h"
 #include "textio/units/units.h"
 
 namespace {
 
-// DATOS.DAT is unit 1 as in tensorstate; the picture has a unit of its own.
+// DATOS.DAT is unit 1 as in tensorstate; the picture and the table (on
+// standard output) have units of their own.
 constexpr int kPictureUnit = 3;
+constexpr int kTableUnit = 4;
 
 constexpr char kUsage[] =
     "Usage: tensorstate-mohr [FOLDER]\n"
@@ -28,32 +30,51 @@ constexpr char kUsage[] =
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
     "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
+// For the messages before the run, which have no unit: what cannot be
+// written is lost.
 void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;  // the table is lost, the picture is already complete
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  (void)textio::writeWhole(fd, bytes, length);
 }
 
+// "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
+// with an ellipsis where the message would be too long.
 [[noreturn]] void refuseArguments(const char* reason, const char* argument) {
   char message[512];
   std::size_t length = 0;
-  for (const char* piece : {"tensorstate-mohr: ", reason, argument, "\n"}) {
-    const std::size_t n = std::strlen(piece);
-    if (length + n < sizeof message) {
-      std::memcpy(message + length, piece, n);
-      length += n;
-    }
+  auto put = [&](const char* piece, std::size_t n) {
+    std::memcpy(message + length, piece, n);
+    length += n;
+  };
+  constexpr char kProgram[] = "tensorstate-mohr: ";
+  constexpr char kEllipsis[] = "...";
+  put(kProgram, sizeof kProgram - 1);
+  put(reason, std::strlen(reason));
+  const std::size_t room = sizeof message - length - 1;  // the LF
+  const std::size_t n = std::strlen(argument);
+  if (n <= room) {
+    put(argument, n);
+  } else {
+    put(argument, room - (sizeof kEllipsis - 1));
+    put(kEllipsis, sizeof kEllipsis - 1);
   }
+  put("\n", 1);
   writeAll(2, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
   writeAll(2, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
   _exit(2);
+}
+
+// Why the folder argument cannot be entered, in the user's words.
+const char* folderRefusal(int reason) {
+  switch (reason) {
+    case ENOTDIR:
+      return "not a folder: ";
+    case EACCES:
+    case EPERM:
+      return "cannot enter: ";
+    default:
+      return "no such folder: ";
+  }
 }
 
 void pictureLine(void*, const char* bytes, int length) {
@@ -64,7 +85,7 @@ void tableLine(void*, const char* bytes, int length) {
   char line[mohr::TextLine::kCapacity + 1];
   std::memcpy(line, bytes, static_cast<std::size_t>(length));
   line[length] = '\n';
-  writeAll(1, line, static_cast<std::size_t>(length) + 1);
+  textio::writeUnitText(kTableUnit, line, static_cast<std::size_t>(length) + 1);
 }
 
 mohr::MohrValues values;
@@ -85,7 +106,7 @@ int main(int argc, char** argv) {
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
     if (chdir(argument) != 0)
-      refuseArguments("no such folder: ", argument);
+      refuseArguments(folderRefusal(errno), argument);
   }
 
   textio::startConsoleEvents();
@@ -95,7 +116,11 @@ int main(int argc, char** argv) {
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
 
+  // The picture is never the input, nor the report beside it; it takes its
+  // name only when the run completes, the table included.
+  textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
+  textio::attachStandardOutput(kTableUnit);
   mohr::writePicture(values, pictureLine, nullptr);
   mohr::writeValueTable(values, tableLine, nullptr);
   textio::finishRun();

@@ -2,6 +2,8 @@
 
 #include <signal.h>
 
+#include <initializer_list>
+
 #include "textio/failures/failure.h"
 
 namespace textio {
@@ -32,8 +34,8 @@ sigset_t consoleSignals() {
 }
 
 // Runs on the main line wherever it was stopped, with the three signals
-// blocked. Everything it reaches is safe there: the diagnostic is composed
-// on this stack and written with write(2), and the stack trace allocates
+// blocked. Everything it reaches is safe there: the diagnostic is composed in
+// a static buffer and written with write(2), and the stack trace allocates
 // nothing. A run already on its way out of a failure is left to finish.
 void onConsoleEvent(int signal) {
   if (runIsEnding())
@@ -61,12 +63,22 @@ void startConsoleEvents() {
   }
 }
 
-void holdConsoleEvents() {
-  const sigset_t held = consoleSignals();
+// Every signal that can be held and would end the run, or stop it, from
+// outside: all but those a fault of the run's own raises, which cannot wait.
+sigset_t endingSignals() {
+  sigset_t set;
+  sigfillset(&set);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&set, fault);
+  return set;
+}
+
+void holdEndingSignals() {
+  const sigset_t held = endingSignals();
   sigprocmask(SIG_BLOCK, &held, &maskBeforeHold);
 }
 
-void releaseConsoleEvents() {
+void releaseEndingSignals() {
   sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 

@@ -6,12 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "textio/failures/whole_write.h"
+#include "textio/units/units.h"
+
 namespace textio {
 namespace {
 
-// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN), so
-// a longer line could not reach the command processor whole anyway.
-constexpr std::size_t kLineCapacity = 128 * 1024;
+// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN)
+// with its terminating zero, so a longer line could not reach the command
+// processor at all.
+constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
 
 enum class Reply {
@@ -21,16 +25,10 @@ enum class Reply {
   End,      // end of input or a read error: go on
 };
 
+// A message that cannot be written (a pipe nobody reads) is dropped: the
+// pause still waits for its reply.
 void writeAll(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  (void)writeWhole(STDOUT_FILENO, bytes, length);
 }
 
 // The text and its LF, in one write (the program's only text is short).
@@ -100,8 +98,14 @@ Reply readReply() {
 }  // namespace
 
 void pauseWithMessage(const char* text) {
+  // Standard input that is the input file itself (redirected from it, or the
+  // pipe it is read from) holds no replies: its lines must never run as
+  // commands. It counts as ended.
+  const bool inputIsTheFile = standardInputIsUnit(kInputUnit);
   for (;;) {
     show(text);
+    if (inputIsTheFile)
+      return;
     switch (readReply()) {
       case Reply::Empty:
       case Reply::End:

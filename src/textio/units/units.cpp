@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "textio/failures/console_events.h"
 #include "textio/failures/failure.h"
+#include "textio/failures/whole_write.h"
 
 namespace textio {
 namespace {
@@ -24,9 +26,18 @@ struct Unit {
   int fd;      // -1 while not open
   bool readOnly;
   bool truncateAtNextWrite;
-  bool regular;      // a regular file, which can be cut; a device or FIFO cannot
-  bool written;      // a record was written, so its close is checked
+  bool regular;     // a regular file, which can be cut; a device or FIFO cannot
+  bool written;     // a record was written, so its close is checked
+  bool borrowed;    // standard output: written to, never closed
+  bool identified;  // `device` and `inode` are known
+  dev_t device;
+  ino_t inode;
   off_t recordsEnd;  // end of the last whole record written
+  // A unit that replaces its file writes a new one, `fresh`, which becomes
+  // `name` at the normal end and is removed at a failure.
+  bool replacing;
+  char name[kNameCapacity];
+  char fresh[kNameCapacity + 24];
   char path[kPathCapacity];
 };
 
@@ -34,6 +45,11 @@ struct Unit {
 // "never opened", told apart by `named`.
 constexpr int kMaxUnits = 4;
 Unit units[kMaxUnits];
+
+// Files the run reads that are not units of its own (the companion's
+// RESULTS.DAT): no output may be one of them.
+constexpr int kMaxApart = 2;
+const char* keptApart[kMaxApart];
 
 Unit* findUnit(int number) {
   for (Unit& u : units)
@@ -111,7 +127,7 @@ int openRetrying(const char* name, int flags) {
 
 Unit& claimUnit(int number) {
   if (Unit* u = findUnit(number)) {
-    if (u->fd >= 0)
+    if (u->fd >= 0 && !u->borrowed)
       close(u->fd);
     u->fd = -1;
     return *u;
@@ -126,7 +142,7 @@ Unit& claimUnit(int number) {
   // More units than the run ever uses: a programming error, but still a
   // failure in the usual form, against the last slot.
   Unit& last = units[kMaxUnits - 1];
-  if (last.fd >= 0)
+  if (last.fd >= 0 && !last.borrowed)
     close(last.fd);
   last.number = number;
   last.fd = -1;
@@ -158,6 +174,104 @@ ssize_t writeRecordLine(int fd, const char* bytes, std::size_t length) {
   return written;
 }
 
+bool sameFile(const struct stat& a, dev_t device, ino_t inode) {
+  return a.st_dev == device && a.st_ino == inode;
+}
+
+// Whether the file `info` describes is already a unit of the run, or one of
+// the files kept apart: an output that is the input would cut it, or write
+// over it, before it is read.
+bool isTaken(const struct stat& info, const Unit& self) {
+  for (const Unit& u : units)
+    if (&u != &self && u.named && u.fd >= 0 && u.identified && sameFile(info, u.device, u.inode))
+      return true;
+  for (const char* name : keptApart) {
+    struct stat other;
+    if (name != nullptr && stat(name, &other) == 0 && sameFile(info, other.st_dev, other.st_ino))
+      return true;
+  }
+  return false;
+}
+
+[[noreturn]] void refuseOpened(int fd, int number, int failure) {
+  close(fd);
+  reportFailure(failure, number);
+}
+
+// A FIFO output is opened for writing only, so that the run is never its own
+// reader: without a reader the open fails at once (ENXIO, failure 42), and a
+// reader that leaves makes the next write fail instead of letting the run
+// fill the pipe and wait for ever. The writes that follow may block.
+int openFifoForWriting(const char* name) {
+  const int fd = openRetrying(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0)
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// The new file beside `name` that a replacing unit writes: `name` with the
+// process number after it, made afresh.
+int openFresh(Unit& u) {
+  const pid_t pid = getpid();
+  for (int attempt = 0;; ++attempt) {
+    char digits[24];
+    int count = 0;
+    unsigned long value =
+        static_cast<unsigned long>(pid) * 100 + static_cast<unsigned long>(attempt);
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::size_t used = std::strlen(u.name);
+    std::memcpy(u.fresh, u.name, used);
+    u.fresh[used++] = '.';
+    while (count > 0)
+      u.fresh[used++] = digits[--count];
+    u.fresh[used] = '\0';
+    const int fd = openRetrying(u.fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != EEXIST || attempt == 99)
+      return fd;
+  }
+}
+
+// Opens a unit that replaces its file (OpenStatus::Replace). A regular file,
+// a link or no file at all: a new file is written beside it and takes its
+// name at the normal end, so a failed run leaves the older file whole and a
+// link is replaced, not followed. A FIFO or a device is written to directly.
+// Returns the descriptor, or -1 with errno.
+int openReplacing(Unit& u, const char* name) {
+  struct stat own;
+  bool exists = true;
+  if (lstat(name, &own) != 0) {
+    if (errno != ENOENT)
+      return -1;
+    exists = false;
+  }
+  struct stat target;
+  const bool reached = exists && stat(name, &target) == 0;
+  if (reached && isTaken(target, u)) {
+    errno = 0;
+    return -2;
+  }
+  if (reached && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    if (S_ISFIFO(target.st_mode))
+      return openFifoForWriting(name);
+    return openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  }
+  if (exists && !S_ISLNK(own.st_mode)) {
+    // A folder, or a file that may not be written: refused as the open of
+    // the file itself would be, the older file untouched.
+    const int probe = openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0)
+      return -1;
+    close(probe);
+  }
+  const int fd = openFresh(u);
+  if (fd >= 0)
+    u.replacing = true;
+  return fd;
+}
+
 // An input that is not a regular file (a FIFO, a pipe, a character device)
 // is opened for reading only: a writer of its own would keep a FIFO from ever
 // reaching its end.
@@ -177,40 +291,104 @@ void openUnit(int unit, const char* name, OpenStatus status) {
   u.truncateAtNextWrite = false;
   u.regular = false;
   u.written = false;
+  u.borrowed = false;
+  u.identified = false;
+  u.replacing = false;
   u.recordsEnd = 0;
+  copyText(u.name, sizeof u.name, name);
   formFullPath(u.path, name);
   u.named = true;
 
-  const bool readingOnly = opensForReadingOnly(name, status);
-  int flags = readingOnly ? O_RDONLY : O_RDWR;
-  flags |= O_CLOEXEC | O_NOCTTY;
-  if (status != OpenStatus::Old)
-    flags |= O_CREAT;
-  int fd = openRetrying(name, flags);
-  bool readOnly = readingOnly;
-  if (fd < 0 && status != OpenStatus::Replace && refusesWriting(errno)) {
-    // Never on EISDIR: a directory opens read-only on Linux and must not be
-    // taken. When the read-only attempt fails too (say, a file that could not
-    // be created), the first reason is the one that tells.
-    const int reason = errno;
-    fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    readOnly = fd >= 0;
-    if (fd < 0)
-      errno = reason;
+  int fd;
+  bool readOnly = false;
+  if (status == OpenStatus::Replace) {
+    fd = openReplacing(u, name);
+    if (fd == -2)
+      reportFailure(kOpenFailure, unit);
+  } else {
+    struct stat before;
+    const bool fifo =
+        status != OpenStatus::Old && stat(name, &before) == 0 && S_ISFIFO(before.st_mode);
+    const bool readingOnly = opensForReadingOnly(name, status);
+    if (fifo) {
+      fd = openFifoForWriting(name);
+    } else {
+      int flags = readingOnly ? O_RDONLY : O_RDWR;
+      flags |= O_CLOEXEC | O_NOCTTY;
+      if (status != OpenStatus::Old)
+        flags |= O_CREAT;
+      fd = openRetrying(name, flags);
+    }
+    readOnly = readingOnly;
+    if (fd < 0 && !fifo && refusesWriting(errno)) {
+      // Never on EISDIR: a directory opens read-only on Linux and must not be
+      // taken. When the read-only attempt fails too (say, a file that could
+      // not be created), the first reason is the one that tells.
+      const int reason = errno;
+      fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+      readOnly = fd >= 0;
+      if (fd < 0)
+        errno = reason;
+    }
   }
   if (fd < 0)
     reportFailure(openFailureNumber(errno), unit);
 
   struct stat info;
   const bool known = fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
-    reportFailure(kPermissionDenied, unit);
-  }
+  if (known && S_ISDIR(info.st_mode))
+    refuseOpened(fd, unit, kPermissionDenied);
+  // An output that is a file the run already has (RESULTS.DAT a link to
+  // DATOS.DAT) is refused before anything is written to it or cut.
+  if (known && status != OpenStatus::Old && isTaken(info, u))
+    refuseOpened(fd, unit, kOpenFailure);
   u.fd = fd;
+  u.identified = known;
+  u.device = known ? info.st_dev : 0;
+  u.inode = known ? info.st_ino : 0;
   u.regular = known && S_ISREG(info.st_mode);
   u.readOnly = readOnly;
   u.truncateAtNextWrite = true;
+}
+
+void keepOutputsApartFrom(const char* name) {
+  for (const char*& slot : keptApart) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void attachStandardOutput(int unit) {
+  setUnitHooks({unitPath, closeUnits});
+  Unit& u = claimUnit(unit);
+  u.readOnly = false;
+  u.truncateAtNextWrite = false;
+  u.regular = false;
+  u.written = false;
+  u.borrowed = true;
+  u.identified = false;
+  u.replacing = false;
+  u.recordsEnd = 0;
+  copyText(u.name, sizeof u.name, "/dev/stdout");
+  copyText(u.path, sizeof u.path, "/dev/stdout");
+  u.named = true;
+  u.fd = STDOUT_FILENO;
+}
+
+void writeUnitText(int unit, const char* bytes, std::size_t length) {
+  Unit* u = openedUnit(unit);
+  if (u == nullptr || !writeWhole(u->fd, bytes, length))
+    reportFailure(kWriteError, unit);
+  u->written = true;
+}
+
+bool standardInputIsUnit(int unit) {
+  const Unit* u = openedUnit(unit);
+  struct stat input;
+  return u != nullptr && u->identified && fstat(STDIN_FILENO, &input) == 0 &&
+         sameFile(input, u->device, u->inode);
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
@@ -237,7 +415,7 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   // followed by the old report's tail.
   const bool first = u->truncateAtNextWrite;
   if (first)
-    holdConsoleEvents();
+    holdEndingSignals();
 
   const off_t total = static_cast<off_t>(length + 2);
   const ssize_t written = writeRecordLine(u->fd, bytes, length);
@@ -257,7 +435,7 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
     if (u->regular && ftruncate(u->fd, u->recordsEnd) != 0)
       reportFailure(kWriteError, unit);
-    releaseConsoleEvents();
+    releaseEndingSignals();
   }
 }
 
@@ -268,29 +446,36 @@ const char* unitPath(int unit) {
 
 void closeUnits() {
   for (Unit& u : units) {
-    if (u.named && u.fd >= 0) {
+    if (u.named && u.fd >= 0 && !u.borrowed) {
       const int fd = u.fd;
       u.fd = -1;
       close(fd);
+    }
+    if (u.named && u.replacing) {
+      u.replacing = false;
+      unlink(u.fresh);
     }
   }
 }
 
 void finishRun() {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(0);
-#endif
   // A write error the system could only report at the close (a deferred
   // one) means records did not reach the file: that is no complete report.
   for (Unit& u : units) {
-    if (u.named && u.fd >= 0) {
+    if (u.named && u.fd >= 0 && !u.borrowed) {
       const int fd = u.fd;
       u.fd = -1;
       if (close(fd) != 0 && errno != EINTR && u.written)
         reportFailure(kWriteError, u.number);
     }
+    // The new file takes the place of the old only now that it is whole.
+    if (u.named && u.replacing) {
+      if (rename(u.fresh, u.name) != 0)
+        reportFailure(kWriteError, u.number);
+      u.replacing = false;
+    }
   }
-  _exit(0);
+  endProcess(0);
 }
 
 }  // namespace textio

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/child_run.h"
+#include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/units/units.h"
 
