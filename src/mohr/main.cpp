@@ -1,14 +1,12 @@
 // tensorstate-mohr: the Mohr circles of the tensors that tensorstate analyses,
 // from the same DATOS.DAT and the same computations, as MOHR.SVG beside it,
 // with the table of values on standard output.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
 #include "mohr/pass_adapter.h"
+#include "mohr/platform.h"
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
 #include "startup/fp_mode.h"
@@ -19,22 +17,24 @@
 
 namespace {
 
+using textio::StandardStream;
+
 // DATOS.DAT is unit 1 as in tensorstate; the picture and the table (on
 // standard output) have units of their own.
 constexpr int kPictureUnit = 3;
 constexpr int kTableUnit = 4;
+
+// For the messages before the run, which have no unit: what cannot be
+// written is lost.
+void writeStandard(StandardStream stream, const char* bytes, std::size_t length) {
+  (void)textio::writeWhole(stream, bytes, length);
+}
 
 constexpr char kUsage[] =
     "Usage: tensorstate-mohr [FOLDER]\n"
     "Reads DATOS.DAT in FOLDER (default: the current folder), writes the Mohr circles\n"
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
     "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
-
-// For the messages before the run, which have no unit: what cannot be
-// written is lost.
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  (void)textio::writeWhole(fd, bytes, length);
-}
 
 // "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
 // with an ellipsis where the message would be too long.
@@ -58,23 +58,10 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
     put(kEllipsis, sizeof kEllipsis - 1);
   }
   put("\n", 1);
-  writeAll(2, message, length);
+  writeStandard(StandardStream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
-  writeAll(2, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
-  _exit(2);
-}
-
-// Why the folder argument cannot be entered, in the user's words.
-const char* folderRefusal(int reason) {
-  switch (reason) {
-    case ENOTDIR:
-      return "not a folder: ";
-    case EACCES:
-    case EPERM:
-      return "cannot enter: ";
-    default:
-      return "no such folder: ";
-  }
+  writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
+  mohr::platform::endProcess(2);
 }
 
 void pictureLine(void*, const char* bytes, int length) {
@@ -100,13 +87,21 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const char* argument = argv[1];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      writeAll(1, kUsage, sizeof kUsage - 1);
+      writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
-    if (chdir(argument) != 0)
-      refuseArguments(folderRefusal(errno), argument);
+    switch (mohr::platform::changeFolder(argument)) {
+      case mohr::platform::FolderRefusal::None:
+        break;
+      case mohr::platform::FolderRefusal::NotAFolder:
+        refuseArguments("not a folder: ", argument);
+      case mohr::platform::FolderRefusal::NoEntry:
+        refuseArguments("cannot enter: ", argument);
+      case mohr::platform::FolderRefusal::Missing:
+        refuseArguments("no such folder: ", argument);
+    }
   }
 
   textio::startConsoleEvents();

@@ -1,14 +1,11 @@
 #include "textio/failures/failure.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstddef>
 
+#include "textio/failures/platform.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/failures/text_buffer.h"
-#include "textio/failures/whole_write.h"
 
 namespace textio {
 namespace {
@@ -68,7 +65,7 @@ int endingStatus = 0;
 // ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
   if (ending.test_and_set())
-    _exit(endingStatus);
+    platform::endProcess(endingStatus);
   endingStatus = status;
 }
 
@@ -102,13 +99,7 @@ ProcessEnd processEnd = nullptr;  // nullptr: _exit
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
-  // A standard error that nobody reads any more must not turn the exit
-  // status into a death by SIGPIPE.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe, nullptr);
-  (void)writeWhole(STDERR_FILENO, bytes, length);
+  platform::writeStandardError(bytes, length);
   closeAllUnits();
   endProcess(status);
 }
@@ -125,7 +116,7 @@ void endProcess(int status) {
     ending.clear();
     processEnd(status);
   }
-  _exit(status);
+  platform::endProcess(status);
 }
 
 void setUnitHooks(const UnitHooks& hooks) {

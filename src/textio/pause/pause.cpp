@@ -1,12 +1,9 @@
 #include "textio/pause/pause.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 #include "textio/failures/whole_write.h"
+#include "textio/pause/platform.h"
 #include "textio/units/units.h"
 
 namespace textio {
@@ -17,6 +14,7 @@ namespace {
 // processor at all.
 constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
+std::size_t lineLength;
 
 enum class Reply {
   Empty,    // first character LF or CR: go on
@@ -28,7 +26,7 @@ enum class Reply {
 // A message that cannot be written (a pipe nobody reads) is dropped: the
 // pause still waits for its reply.
 void writeAll(const char* bytes, std::size_t length) {
-  (void)writeWhole(STDOUT_FILENO, bytes, length);
+  (void)writeWhole(StandardStream::Output, bytes, length);
 }
 
 // The text and its LF, in one write (the program's only text is short).
@@ -52,9 +50,7 @@ Reply readReply() {
   bool tooLong = false;
   for (;;) {
     char c;
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR)
-      continue;
+    const long long n = platform::readStandardInput(&c, 1);
     if (n < 0)
       return Reply::End;
     if (n == 0) {
@@ -68,10 +64,7 @@ Reply readReply() {
     if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
       // The rest of the line, if it is longer than its CR, is part of it.
       while (c != '\n') {
-        const ssize_t m = read(STDIN_FILENO, &c, 1);
-        if (m < 0 && errno == EINTR)
-          continue;
-        if (m <= 0)
+        if (platform::readStandardInput(&c, 1) <= 0)
           break;
       }
       return Reply::Empty;
@@ -92,6 +85,7 @@ Reply readReply() {
       break;
   }
   line[length] = '\0';
+  lineLength = length;
   return Reply::Command;
 }
 
@@ -111,7 +105,7 @@ void pauseWithMessage(const char* text) {
       case Reply::End:
         return;
       case Reply::Command:
-        (void)!std::system(line);
+        platform::runCommand(line, lineLength);
         break;
       case Reply::TooLong:
         break;

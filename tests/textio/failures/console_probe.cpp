@@ -18,7 +18,7 @@ int main() {
   const char before[] = "before the event";
   textio::appendRecord(textio::kReportUnit, before, std::strlen(before));
   const char waiting[] = "waiting\n";
-  (void)textio::writeWhole(STDOUT_FILENO, waiting, sizeof waiting - 1);
+  (void)textio::writeWhole(textio::StandardStream::Output, waiting, sizeof waiting - 1);
   char buffer[256];
   while (read(STDIN_FILENO, buffer, sizeof buffer) > 0) {
   }

@@ -257,38 +257,47 @@ TEST(ProcessEnd, BothEndsOfARunGoThroughTheRegisteredEnd) {
   }
 }
 
-// The whole text reaches a non-blocking descriptor that is full at times: the
-// write waits for room instead of dropping the rest.
+// The whole text reaches a non-blocking standard output that is full at
+// times: the write waits for room instead of dropping the rest.
 TEST(WholeWrite, WaitsForRoomOnANonBlockingPipe) {
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  ASSERT_GT(fcntl(ends[1], F_SETPIPE_SZ, 4096), 0);
-  fcntl(ends[1], F_SETFL, O_NONBLOCK);
-  std::string text(1 << 20, '\0');
-  for (std::size_t i = 0; i < text.size(); ++i)
-    text[i] = static_cast<char>('a' + i % 26);
-  std::string got;
-  std::thread reader([&] {
-    char chunk[512];
-    ssize_t n;
-    while ((n = read(ends[0], chunk, sizeof chunk)) > 0)
-      got.append(chunk, static_cast<std::size_t>(n));
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    int ends[2];
+    if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) <= 0)
+      _exit(3);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    std::string text(1 << 20, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+      text[i] = static_cast<char>('a' + i % 26);
+    std::string got;
+    std::thread reader([&] {
+      char chunk[512];
+      ssize_t n;
+      while ((n = read(ends[0], chunk, sizeof chunk)) > 0)
+        got.append(chunk, static_cast<std::size_t>(n));
+    });
+    const bool whole = textio::writeWhole(textio::StandardStream::Output, text.data(), text.size());
+    close(STDOUT_FILENO);
+    reader.join();
+    _exit(!whole ? 1 : got == text ? 0 : 2);
   });
-  EXPECT_TRUE(textio::writeWhole(ends[1], text.data(), text.size()));
-  close(ends[1]);
-  reader.join();
-  close(ends[0]);
-  EXPECT_EQ(got.size(), text.size());
-  EXPECT_TRUE(got == text);
+  EXPECT_EQ(run.exitStatus, 0) << "1: the write gave up, 2: bytes lost";
 }
 
 TEST(WholeWrite, RefusedByAPipeWithoutReader) {
-  signal(SIGPIPE, SIG_IGN);
-  int ends[2];
-  ASSERT_EQ(pipe(ends), 0);
-  close(ends[0]);
-  EXPECT_FALSE(textio::writeWhole(ends[1], "x", 1));
-  close(ends[1]);
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    if (pipe(ends) != 0)
+      _exit(3);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    _exit(textio::writeWhole(textio::StandardStream::Output, "x", 1) ? 1 : 0);
+  });
+  EXPECT_EQ(run.exitStatus, 0);
 }
 
 }  // namespace
