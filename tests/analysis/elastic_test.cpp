@@ -11,7 +11,7 @@
 #include <limits>
 #include <random>
 
-#include "analysis/tensor_pass.h"
+#include "analysis/pass_formulas.h"
 #include "startup/fp_mode.h"
 #include "support/float_values.h"
 
