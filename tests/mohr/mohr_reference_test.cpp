@@ -23,14 +23,14 @@ using test_support::ChildOutcome;
 using test_support::ChildPlan;
 using test_support::TempFolder;
 
-using textio::FreeFormatItem;
+using textio::RecordItem;
 
-FreeFormatItem text(const std::string& t) {
-  return FreeFormatItem::ofText(t.data(), static_cast<int>(t.size()));
+RecordItem text(const std::string& t) {
+  return RecordItem::ofText(t.data(), static_cast<int>(t.size()));
 }
 
-FreeFormatItem real(float x) {
-  return FreeFormatItem::ofReal(x);
+RecordItem real(float x) {
+  return RecordItem::ofReal(x);
 }
 
 void keepRecord(void* context, const char* bytes, int length) {
@@ -39,7 +39,7 @@ void keepRecord(void* context, const char* bytes, int length) {
 }
 
 // The record the free-format writer makes of these items.
-std::string freeRecord(std::initializer_list<FreeFormatItem> items) {
+std::string freeRecord(std::initializer_list<RecordItem> items) {
   std::vector<std::string> records;
   textio::buildFreeFormatRecords(items.begin(), static_cast<int>(items.size()), keepRecord,
                                  &records);
