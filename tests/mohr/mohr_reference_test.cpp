@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "mohr_table.h"
-#include "startup/fp_mode.h"
 #include "support/child_run.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
@@ -169,10 +168,3 @@ TEST(ReferenceCases, TheCompanionShowsTheReportsFloats) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // The expected GAMMA is shear + shear, in the program's mode.
-  startup::setFloatingPointMode();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
