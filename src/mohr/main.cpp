@@ -1,15 +1,13 @@
 // tensorstate-mohr: the Mohr circles of the tensors that tensorstate analyses,
 // from the same DATOS.DAT and the same computations, as MOHR.SVG beside it,
 // with the table of values on standard output.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
 #include "mohr/pass_adapter.h"
+#include "mohr/platform.h"
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
 #include "startup/fp_mode.h"
@@ -19,6 +17,9 @@
 
 namespace {
 
+using mohr::platform::Stream;
+using mohr::platform::writeStandard;
+
 // DATOS.DAT is unit 1 as in tensorstate; the picture has a unit of its own.
 constexpr int kPictureUnit = 3;
 
@@ -27,18 +28,6 @@ constexpr char kUsage[] =
     "Reads DATOS.DAT in FOLDER (default: the current folder), writes the Mohr circles\n"
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
     "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
-
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;  // the table is lost, the picture is already complete
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
 
 [[noreturn]] void refuseArguments(const char* reason, const char* argument) {
   char message[512];
@@ -50,10 +39,10 @@ void writeAll(int fd, const char* bytes, std::size_t length) {
       length += n;
     }
   }
-  writeAll(2, message, length);
+  writeStandard(Stream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
-  writeAll(2, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
-  _exit(2);
+  writeStandard(Stream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
+  mohr::platform::endProcess(2);
 }
 
 void pictureLine(void*, const char* bytes, int length) {
@@ -64,7 +53,7 @@ void tableLine(void*, const char* bytes, int length) {
   char line[mohr::TextLine::kCapacity + 1];
   std::memcpy(line, bytes, static_cast<std::size_t>(length));
   line[length] = '\n';
-  writeAll(1, line, static_cast<std::size_t>(length) + 1);
+  writeStandard(Stream::Output, line, static_cast<std::size_t>(length) + 1);
 }
 
 mohr::MohrValues values;
@@ -79,12 +68,12 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const char* argument = argv[1];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      writeAll(1, kUsage, sizeof kUsage - 1);
+      writeStandard(Stream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
-    if (chdir(argument) != 0)
+    if (!mohr::platform::changeFolder(argument))
       refuseArguments("no such folder: ", argument);
   }
 

@@ -1,12 +1,9 @@
 #include "textio/failures/failure.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstddef>
 
+#include "textio/failures/platform.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/failures/text_buffer.h"
 
@@ -68,7 +65,7 @@ int endingStatus = 0;
 // ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
   if (ending.test_and_set())
-    _exit(endingStatus);
+    platform::endProcess(endingStatus);
   endingStatus = status;
 }
 
@@ -100,23 +97,9 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
-  // A standard error that nobody reads any more must not turn the exit
-  // status into a death by SIGPIPE.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe, nullptr);
-  while (length > 0) {
-    const ssize_t n = write(STDERR_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  platform::writeStandardError(bytes, length);
   closeAllUnits();
-  _exit(status);
+  platform::endProcess(status);
 }
 
 }  // namespace
@@ -134,9 +117,9 @@ void endThroughHook(int status) {
   closeAllUnits();
   ending.clear();
   if (runEndHook == nullptr)
-    _exit(status);
+    platform::endProcess(status);
   runEndHook(status);
-  _exit(status);  // a hook that returns still ends the run
+  platform::endProcess(status);  // a hook that returns still ends the run
 }
 #endif
 

@@ -1,13 +1,9 @@
 #include "textio/failures/stack_trace.h"
 
-#include <link.h>
-#include <unistd.h>
-#include <unwind.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "textio/failures/platform.h"
 #include "textio/failures/text_buffer.h"
 
 #if TEXTIO_HAVE_LIBBACKTRACE
@@ -22,83 +18,11 @@ constexpr int kMaxFrames = 128;
 constexpr std::size_t kMaxLine = 1024;
 constexpr std::size_t kNameWidth = 17;
 
-struct Frames {
-  std::uintptr_t address[kMaxFrames];  // where the frame is: a return address for callers
-  std::uintptr_t lookup[kMaxFrames];   // an address inside the call instruction itself
-  int count;
-  int skip;
-};
-
-_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
-  Frames& frames = *static_cast<Frames*>(argument);
-  int beforeInstruction = 0;
-  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-  if (pc == 0)
-    return _URC_END_OF_STACK;
-  if (frames.skip > 0) {
-    --frames.skip;
-    return _URC_NO_REASON;
-  }
-  if (frames.count == kMaxFrames)
-    return _URC_END_OF_STACK;
-  frames.address[frames.count] = pc;
-  // A return address may already belong to the next line, or the next routine.
-  frames.lookup[frames.count] = beforeInstruction ? pc : pc - 1;
-  ++frames.count;
-  return _URC_NO_REASON;
-}
-
 const char* baseName(const char* path) {
   const char* slash = std::strrchr(path, '/');
+  if (const char* backslash = std::strrchr(path, '\\'); backslash != nullptr && backslash > slash)
+    slash = backslash;
   return slash != nullptr ? slash + 1 : path;
-}
-
-// The executable's own file name, for the frames of the main program.
-void findExecutableName(char* name, std::size_t capacity) {
-  static char path[4096];  // not on the stack, which may be small; one caller at a time
-  const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  const char* found = program_invocation_short_name;
-  if (n > 0) {
-    path[n] = '\0';
-    found = baseName(path);
-  }
-  if (found == nullptr || found[0] == '\0')
-    found = kUnknown;
-  std::size_t length = std::strlen(found);
-  if (length >= capacity)
-    length = capacity - 1;
-  std::memcpy(name, found, length);
-  name[length] = '\0';
-}
-
-struct ModuleSearch {
-  std::uintptr_t address;
-  const char* name;  // "" for the main program
-};
-
-int matchModule(dl_phdr_info* info, std::size_t, void* argument) {
-  ModuleSearch& search = *static_cast<ModuleSearch*>(argument);
-  for (int i = 0; i < info->dlpi_phnum; ++i) {
-    const ElfW(Phdr)& segment = info->dlpi_phdr[i];
-    if (segment.p_type != PT_LOAD)
-      continue;
-    const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
-    if (search.address >= start && search.address - start < segment.p_memsz) {
-      search.name = info->dlpi_name != nullptr ? info->dlpi_name : "";
-      return 1;
-    }
-  }
-  return 0;
-}
-
-const char* moduleName(std::uintptr_t address, const char* executable) {
-  ModuleSearch search = {address, nullptr};
-  dl_iterate_phdr(matchModule, &search);
-  if (search.name == nullptr)
-    return kUnknown;
-  if (search.name[0] == '\0')
-    return executable;
-  return baseName(search.name);
 }
 
 // The routine's own name out of a demangled one: "textio::reportFailure(int,
@@ -310,6 +234,14 @@ bool appendLine(TextBuffer& out, const TextBuffer& line, std::size_t capacity) {
   return true;
 }
 
+bool appendUnnamedFrame(TextBuffer& out, std::size_t capacity, const char* module,
+                        std::uintptr_t address) {
+  char text[kMaxLine];
+  TextBuffer line(text, sizeof text);
+  putFrameLine(line, module, address, kUnknown, 0, nullptr);
+  return appendLine(out, line, capacity);
+}
+
 #if TEXTIO_HAVE_LIBBACKTRACE
 
 backtrace_state* traceState = nullptr;  // made at the first failure, never at start
@@ -354,8 +286,10 @@ int takeDetail(void* data, std::uintptr_t, const char* source, int lineNumber,
 
 bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
                  std::uintptr_t lookup) {
+  if (!platform::debugInformationCovers(lookup))
+    return appendUnnamedFrame(out, capacity, module, address);
   if (traceState == nullptr)
-    traceState = backtrace_create_state(nullptr, 0, ignoreError, nullptr);
+    traceState = backtrace_create_state(platform::executablePath(), 0, ignoreError, nullptr);
   FrameDetail frame = {&out, capacity, module, address, lookup, 0, true};
   if (traceState != nullptr)
     backtrace_pcinfo(traceState, lookup, takeDetail, ignoreError, &frame);
@@ -369,10 +303,7 @@ bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std:
 
 bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
                  std::uintptr_t) {
-  char text[kMaxLine];
-  TextBuffer line(text, sizeof text);
-  putFrameLine(line, module, address, kUnknown, 0, nullptr);
-  return appendLine(out, line, capacity);
+  return appendUnnamedFrame(out, capacity, module, address);
 }
 
 #endif
@@ -389,16 +320,13 @@ bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std:
   trace.putLeft("Source", 19);
   trace.put('\n');
 
-  Frames frames;
-  frames.count = 0;
-  frames.skip = 1;
-  _Unwind_Backtrace(collectFrame, &frames);
-
-  char executable[256];
-  findExecutableName(executable, sizeof executable);
-  for (int i = 0; i < frames.count; ++i) {
-    const char* module = moduleName(frames.lookup[i], executable);
-    if (!appendFrame(trace, capacity - used, module, frames.address[i], frames.lookup[i]))
+  std::uintptr_t address[kMaxFrames];
+  std::uintptr_t lookup[kMaxFrames];
+  const int count = platform::walkStack(address, lookup, kMaxFrames, 1);
+  for (int i = 0; i < count; ++i) {
+    const char* module = platform::moduleName(lookup[i]);
+    if (!appendFrame(trace, capacity - used, module != nullptr ? module : kUnknown, address[i],
+                     lookup[i]))
       break;
   }
   return used + trace.size();

@@ -1,10 +1,8 @@
 #include "textio/pause/pause.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "textio/pause/platform.h"
 
 namespace textio {
 namespace {
@@ -13,6 +11,7 @@ namespace {
 // a longer line could not reach the command processor whole anyway.
 constexpr std::size_t kLineCapacity = 128 * 1024;
 char line[kLineCapacity + 1];
+std::size_t lineLength;
 
 enum class Reply {
   Empty,    // first character LF or CR: go on
@@ -21,18 +20,6 @@ enum class Reply {
   End,      // end of input or a read error: go on
 };
 
-void writeAll(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
 // The text and its LF, in one write (the program's only text is short).
 void show(const char* text) {
   const std::size_t length = std::strlen(text);
@@ -40,10 +27,10 @@ void show(const char* text) {
   if (length < sizeof buffer) {
     std::memcpy(buffer, text, length);
     buffer[length] = '\n';
-    writeAll(buffer, length + 1);
+    platform::writeStandardOutput(buffer, length + 1);
   } else {
-    writeAll(text, length);
-    writeAll("\n", 1);
+    platform::writeStandardOutput(text, length);
+    platform::writeStandardOutput("\n", 1);
   }
 }
 
@@ -54,9 +41,7 @@ Reply readReply() {
   bool tooLong = false;
   for (;;) {
     char c;
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR)
-      continue;
+    const long long n = platform::readStandardInput(&c, 1);
     if (n < 0)
       return Reply::End;
     if (n == 0) {
@@ -70,10 +55,7 @@ Reply readReply() {
     if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
       // The rest of the line, if it is longer than its CR, is part of it.
       while (c != '\n') {
-        const ssize_t m = read(STDIN_FILENO, &c, 1);
-        if (m < 0 && errno == EINTR)
-          continue;
-        if (m <= 0)
+        if (platform::readStandardInput(&c, 1) <= 0)
           break;
       }
       return Reply::Empty;
@@ -94,6 +76,7 @@ Reply readReply() {
       break;
   }
   line[length] = '\0';
+  lineLength = length;
   return Reply::Command;
 }
 
@@ -107,7 +90,7 @@ void pauseWithMessage(const char* text) {
       case Reply::End:
         return;
       case Reply::Command:
-        (void)!std::system(line);
+        platform::runCommand(line, lineLength);
         break;
       case Reply::TooLong:
         break;
