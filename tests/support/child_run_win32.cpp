@@ -1,7 +1,9 @@
 #include <windows.h>
 
+#include <cwchar>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_run.h"
 
@@ -63,6 +65,32 @@ void drain(HANDLE from, std::string& into, int* reads) {
   CloseHandle(from);
 }
 
+// The child's environment block: the test's own (none for a bare one) with
+// the plan's variables set after it.
+std::wstring environmentBlock(const ChildPlan& plan) {
+  std::wstring block;
+  auto set = [&block](const std::wstring& entry) { block += entry + L'\0'; };
+  auto nameOf = [](const std::wstring& entry) { return entry.substr(0, entry.find(L'=', 1)); };
+  std::vector<std::wstring> entries;
+  if (!plan.bareEnvironment) {
+    wchar_t* own = GetEnvironmentStringsW();
+    for (const wchar_t* p = own; *p != L'\0'; p += std::wcslen(p) + 1)
+      entries.emplace_back(p);
+    FreeEnvironmentStringsW(own);
+  }
+  for (const auto& [name, value] : plan.environment) {
+    const std::wstring key = wide(name);
+    std::erase_if(entries, [&](const std::wstring& e) { return _wcsicmp(nameOf(e).c_str(), key.c_str()) == 0; });
+    entries.push_back(key + L'=' + wide(value));
+  }
+  for (const std::wstring& entry : entries)
+    set(entry);
+  if (block.empty())
+    block += L'\0';
+  block += L'\0';
+  return block;
+}
+
 bool inheritablePipe(HANDLE& readEnd, HANDLE& writeEnd, bool childReads) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   if (!CreatePipe(&readEnd, &writeEnd, &inherited, 1 << 20))
@@ -102,21 +130,29 @@ ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string&
   STARTUPINFOW start = {};
   start.cb = sizeof start;
   start.dwFlags = STARTF_USESTDHANDLES;
-  start.hStdInput = plan.inputMode == Input::Closed ? INVALID_HANDLE_VALUE : inRead;
+  HANDLE inputFile = INVALID_HANDLE_VALUE;
+  if (plan.inputMode == Input::File)
+    inputFile = CreateFileW(wide(windowsPath(folder) + "\\" + plan.input).c_str(), GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
+                            nullptr);
+  start.hStdInput = plan.inputMode == Input::Closed ? INVALID_HANDLE_VALUE
+                    : plan.inputMode == Input::File ? inputFile
+                                                    : inRead;
   start.hStdOutput = childOut;
   start.hStdError = errWrite;
   for (int fd : plan.closed) {
     HANDLE& standard = fd == 0 ? start.hStdInput : fd == 1 ? start.hStdOutput : start.hStdError;
     standard = INVALID_HANDLE_VALUE;
   }
-  static const wchar_t kNoEnvironment[] = {L'\0', L'\0'};
+  std::wstring environment = environmentBlock(plan);
   PROCESS_INFORMATION child = {};
   const std::wstring where = wide(windowsPath(folder));
   const BOOL started =
       CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                     plan.bareEnvironment ? const_cast<wchar_t*>(kNoEnvironment) : nullptr,
-                     where.c_str(), &start, &child);
+                     environment.data(), where.c_str(), &start, &child);
   CloseHandle(inRead);
+  if (inputFile != INVALID_HANDLE_VALUE)
+    CloseHandle(inputFile);
   CloseHandle(outWrite);
   CloseHandle(errWrite);
   if (childOut != outWrite && childOut != INVALID_HANDLE_VALUE)
