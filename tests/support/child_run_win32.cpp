@@ -80,7 +80,9 @@ std::wstring environmentBlock(const ChildPlan& plan) {
   }
   for (const auto& [name, value] : plan.environment) {
     const std::wstring key = wide(name);
-    std::erase_if(entries, [&](const std::wstring& e) { return _wcsicmp(nameOf(e).c_str(), key.c_str()) == 0; });
+    std::erase_if(entries, [&](const std::wstring& e) {
+      return _wcsicmp(nameOf(e).c_str(), key.c_str()) == 0;
+    });
     entries.push_back(key + L'=' + wide(value));
   }
   for (const std::wstring& entry : entries)
@@ -132,9 +134,9 @@ ChildOutcome runProgram(const std::vector<std::string>& argv, const std::string&
   start.dwFlags = STARTF_USESTDHANDLES;
   HANDLE inputFile = INVALID_HANDLE_VALUE;
   if (plan.inputMode == Input::File)
-    inputFile = CreateFileW(wide(windowsPath(folder) + "\\" + plan.input).c_str(), GENERIC_READ,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0,
-                            nullptr);
+    inputFile =
+        CreateFileW(wide(windowsPath(folder) + "\\" + plan.input).c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
   start.hStdInput = plan.inputMode == Input::Closed ? INVALID_HANDLE_VALUE
                     : plan.inputMode == Input::File ? inputFile
                                                     : inRead;

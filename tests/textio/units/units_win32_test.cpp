@@ -106,10 +106,9 @@ TEST_F(Opening, AFileAnotherProgramHoldsAloneIsRefusedWith9) {
 TEST_F(Opening, TheDiagnosticNamesTheFullPath) {
   const std::string base = std::filesystem::temp_directory_path().string();
   const std::string escaped = std::regex_replace(base, std::regex(R"([\\.])"), R"(\$&)");
-  EXPECT_EXIT(
-      textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old),
-      ExitedWithCode(29),
-      "file not found, unit 1, file " + escaped + R"(\\?tensorstate-test-.*\\DATOS\.DAT)");
+  EXPECT_EXIT(textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old),
+              ExitedWithCode(29),
+              "file not found, unit 1, file " + escaped + R"(\\?tensorstate-test-.*\\DATOS\.DAT)");
 }
 
 // Bytes go to the file as they are: no CR before an LF, and 0x1A is data.
