@@ -2,6 +2,7 @@
 
 // The one scratch-folder type of the tests.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ class TempFolder {
   const std::string& path() const { return path_; }
   // The path of `name` in the folder, with the system's separator.
   std::string file(const std::string& name) const;
+  // A regular expression for the path of `name` in the folder as a death
+  // test's diagnostic names it: the path itself, each character literal;
+  // where a death test runs in a new process rather than a fork (Windows),
+  // the folder that process makes for itself is any scratch folder.
+  std::string filePattern(const std::string& name) const;
   void write(const std::string& name, const std::string& bytes) const;
   std::string read(const std::string& name) const;
   bool exists(const std::string& name) const;
@@ -31,6 +37,17 @@ class TempFolder {
   std::string path_;
   std::vector<std::string> immutable_;
 };
+
+// `text` as a regular expression that matches it alone.
+inline std::string literalPattern(const std::string& text) {
+  std::string pattern;
+  for (char c : text) {
+    if (std::strchr("\\.^$*+?()[]{}|", c) != nullptr)
+      pattern += '\\';
+    pattern += c;
+  }
+  return pattern;
+}
 
 // The bytes of any file; empty when it cannot be read.
 std::string readFile(const std::string& path);

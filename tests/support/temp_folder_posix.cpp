@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "support/temp_folder.h"
@@ -23,6 +24,10 @@ TempFolder::TempFolder() {
 
 std::string TempFolder::file(const std::string& name) const {
   return path_ + "/" + name;
+}
+
+std::string TempFolder::filePattern(const std::string& name) const {
+  return literalPattern(file(name));
 }
 
 TempFolder::~TempFolder() {

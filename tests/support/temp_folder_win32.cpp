@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -25,6 +26,12 @@ TempFolder::TempFolder() {
 
 std::string TempFolder::file(const std::string& name) const {
   return path_ + "\\" + name;
+}
+
+// GoogleTest's regular expressions on Windows have no character classes.
+std::string TempFolder::filePattern(const std::string& name) const {
+  const std::string base = fs::path(path_).parent_path().string();
+  return literalPattern(base) + "\\\\tensorstate-test-.*\\\\" + literalPattern(name);
 }
 
 TempFolder::~TempFolder() {

@@ -149,9 +149,64 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
   return 0;
 }
 
-// Not yet a new file beside the name: the file itself, opened for writing.
-int openReplacing(const char* name, char*, std::size_t, OpenedFile& file) {
-  return openFile(name, {false, false}, file);
+namespace {
+
+// A new file beside the name, "MOHR.SVG.<number>", made for this run alone.
+HANDLE createFresh(const char* name, char* fresh, std::size_t capacity) {
+  const std::size_t used = std::strlen(name);
+  if (used + 24 > capacity) {
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    return INVALID_HANDLE_VALUE;
+  }
+  for (unsigned attempt = 0;; ++attempt) {
+    char digits[24];
+    int count = 0;
+    unsigned long long value =
+        static_cast<unsigned long long>(GetCurrentProcessId()) * 100 + attempt;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::memcpy(fresh, name, used);
+    std::size_t at = used;
+    fresh[at++] = '.';
+    while (count > 0)
+      fresh[at++] = digits[--count];
+    fresh[at] = '\0';
+    if (!widen(fresh, wideName))
+      return INVALID_HANDLE_VALUE;
+    const HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt == 99)
+      return handle;
+  }
+}
+
+}  // namespace
+
+int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+  if (!widen(name, wideName))
+    return kFileNameError;
+  if (GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES) {
+    // A folder, or a file that may not be written: refused as the open of the
+    // file itself would be, the older file untouched. A device is the output
+    // itself.
+    const HANDLE probe = openWith(wideName, GENERIC_WRITE, OPEN_EXISTING);
+    if (probe == INVALID_HANDLE_VALUE)
+      return openFailureNumber(GetLastError());
+    if (GetFileType(probe) != FILE_TYPE_DISK) {
+      file = {reinterpret_cast<FileHandle>(probe), false, false, false, FileIdentity{}, false};
+      return 0;
+    }
+    CloseHandle(probe);
+  }
+  const HANDLE handle = createFresh(name, fresh, capacity);
+  if (handle == INVALID_HANDLE_VALUE)
+    return openFailureNumber(GetLastError());
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool identified = GetFileInformationByHandle(handle, &info) != 0;
+  file = {reinterpret_cast<FileHandle>(handle),           false, true, identified,
+          identified ? identityOf(info) : FileIdentity{}, true};
+  return 0;
 }
 
 bool renameFile(const char* from, const char* to) {

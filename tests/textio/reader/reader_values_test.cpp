@@ -573,9 +573,9 @@ TEST_F(Reader, Failures) {
 TEST_F(Reader, FailureNamesTheFile) {
   reopen("abc\n");
   Target t;
-  const std::string path = std::filesystem::current_path().string() + "/DATOS.DAT";
   EXPECT_EXIT(readOne(Item::Real, t), ExitedWithCode(59),
-              "textio: severe \\(59\\): list-directed I/O syntax error, unit 1, file " + path);
+              "textio: severe \\(59\\): list-directed I/O syntax error, unit 1, file " +
+                  folder_.filePattern("DATOS.DAT"));
 }
 
 TEST_F(Reader, RequestsBeyondTheEndOfFile) {

@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <regex>
 #include <string>
 
 #include "startup/fp_mode.h"
@@ -100,15 +99,10 @@ TEST_F(Opening, AFileAnotherProgramHoldsAloneIsRefusedWith9) {
 }
 
 // The full path of the diagnostic is the system's, with its own separators.
-// A death test runs the test again in a new process, in a scratch folder of
-// its own: the folder's name is the one part left open (the regular
-// expressions of death tests on Windows have no character classes).
 TEST_F(Opening, TheDiagnosticNamesTheFullPath) {
-  const std::string base = std::filesystem::temp_directory_path().string();
-  const std::string escaped = std::regex_replace(base, std::regex(R"([\\.])"), R"(\$&)");
   EXPECT_EXIT(textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old),
               ExitedWithCode(29),
-              "file not found, unit 1, file " + escaped + R"(\\?tensorstate-test-.*\\DATOS\.DAT)");
+              "file not found, unit 1, file " + folder_.filePattern("DATOS.DAT") + "\n");
 }
 
 // Bytes go to the file as they are: no CR before an LF, and 0x1A is data.
