@@ -726,10 +726,13 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   } else if (row.errLine.empty()) {
     EXPECT_EQ(run.err, "");
   } else {
+    // Not an assertion: the files are still checked when it fails.
     const auto lines = splitLines(run.err);
-    ASSERT_GE(lines.size(), 3u) << "diagnostic and trace expected: " << run.err;
-    EXPECT_EQ(lines[0], withFolder(row.errLine, folder.path()));
-    EXPECT_EQ(lines[1], kHeader);
+    EXPECT_GE(lines.size(), 3u) << "diagnostic and trace expected: " << run.err;
+    if (lines.size() >= 2) {
+      EXPECT_EQ(lines[0], withFolder(row.errLine, folder.path()));
+      EXPECT_EQ(lines[1], kHeader);
+    }
   }
 
   if (regularInput) {
