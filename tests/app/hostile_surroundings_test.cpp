@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -613,8 +614,9 @@ std::vector<Row> rows() {
                      signal});
   }
   // The same without memory for real: every mmap refused, where strace can
-  // run the program (not under an emulator).
-  if (std::string(TENSORSTATE_LAUNCHER_WORDS).empty()) {
+  // run the program (not under an emulator) and the program needs no mmap to
+  // start (a static one: the dynamic loader maps its libraries first).
+  if (std::string(TENSORSTATE_LAUNCHER_WORDS).empty() && PROGRAMS_STATIC) {
     const std::vector<std::string> refuseMmap = {
         "strace",     "-f",        "-qq",
         "-o",         "/dev/null", "-e",
@@ -707,6 +709,8 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   const bool pictureWasThere = regular("MOHR.SVG");
   const std::string pictureBefore = pictureWasThere ? folder.read("MOHR.SVG") : "";
 
+  if (!row.wrapper.empty() && row.wrapper[0] == "strace")
+    ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
   std::vector<std::string> command = row.wrapper;
   for (const std::string& word : targetCommand(programPath(row.program)))
     command.push_back(word);
