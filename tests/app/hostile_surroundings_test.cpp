@@ -709,8 +709,9 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   const bool pictureWasThere = regular("MOHR.SVG");
   const std::string pictureBefore = pictureWasThere ? folder.read("MOHR.SVG") : "";
 
-  if (!row.wrapper.empty() && row.wrapper[0] == "strace")
+  if (!row.wrapper.empty() && row.wrapper[0] == "strace") {
     ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
+  }
   std::vector<std::string> command = row.wrapper;
   for (const std::string& word : targetCommand(programPath(row.program)))
     command.push_back(word);
