@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/pass_sequence.h"
+#include "analysis/report_texts.h"
 
 namespace mohr {
 namespace {
@@ -30,8 +31,8 @@ void takePanel(void* context, const RunState& s, PassStage stage) {
   }
   panel.maximumShear = principal.maximumShear;
 
-  panel.stress = analysis::stressWording(s.caseType);
-  std::memcpy(panel.name, s.tensorName, kNameLength);
+  panel.stress = s.pass.kind->stress;
+  std::memcpy(panel.name, s.pass.kind->texts->name, kNameLength);
   std::memcpy(panel.units, s.units, kLabelLength);
   panel.firstMagnitude = s.pass.first.parts.magnitude;
   panel.firstNormal = s.pass.first.parts.normal;

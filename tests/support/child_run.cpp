@@ -88,6 +88,11 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
       dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPair[1], 2);
+    // The parent's ends: a body that is not replaced by a program would keep
+    // them open, and its standard input would never reach its end.
+    close(inPipe[1]);
+    close(outPipe[0]);
+    close(errPair[0]);
     resetSignals(plan);
     if (chdir(folder.c_str()) != 0)
       _exit(126);
