@@ -577,6 +577,13 @@ std::vector<Row> rows() {
        ReportIs::AsSetUp, "", Program::Mohr},
       {"MohrTableIntoPipeWithoutReader", kLong, withOutput(Output::NoReader), 38, kTableWrite38,
        true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureIsALinkElsewhere", kLong,
+       [](Scene& s) {
+         s.folder.write("other.svg", "an older picture\n");
+         ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
+       },
+       0, "", true, ReportIs::AsSetUp, kTable, Program::Mohr, {{"other.svg", "an older picture\n"}},
+       0, PictureIs::Reference},
       {"MohrPictureOverFileSizeLimit", kLong, pictureSizeLimit(2000), 38, kPictureWrite38, true,
        ReportIs::AsSetUp, "", Program::Mohr},
       // No memory for the stack trace: the diagnostic, the header and the
@@ -807,9 +814,17 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
     }
     // A run that ended by itself leaves no piece of a new picture behind.
     if (row.signal == 0) {
-      for (const std::string& entry : folder.entries())
-        EXPECT_TRUE(entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG")
-            << entry << " left in the folder";
+      for (const std::string& entry : folder.entries()) {
+        bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG";
+        for (const auto& [name, bytes] : row.files)
+          known = known || entry == name;
+        EXPECT_TRUE(known) << entry << " left in the folder";
+      }
+      // A link named MOHR.SVG is replaced by the picture, not followed.
+      struct stat own;
+      if (row.status == 0 && lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
+        EXPECT_TRUE(S_ISREG(own.st_mode)) << "MOHR.SVG is still a link";
+      }
     }
   }
 }
