@@ -2,7 +2,6 @@
 // from the same DATOS.DAT and the same computations, as MOHR.SVG beside it,
 // with the table of values on standard output.
 #include <cstring>
-#include <initializer_list>
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
@@ -13,15 +12,23 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
+#include "textio/failures/whole_write.h"
 #include "textio/units/units.h"
 
 namespace {
 
-using mohr::platform::Stream;
-using mohr::platform::writeStandard;
+using textio::StandardStream;
 
-// DATOS.DAT is unit 1 as in tensorstate; the picture has a unit of its own.
+// DATOS.DAT is unit 1 as in tensorstate; the picture and the table (on
+// standard output) have units of their own.
 constexpr int kPictureUnit = 3;
+constexpr int kTableUnit = 4;
+
+// For the messages before the run, which have no unit: what cannot be
+// written is lost.
+void writeStandard(StandardStream stream, const char* bytes, std::size_t length) {
+  (void)textio::writeWhole(stream, bytes, length);
+}
 
 constexpr char kUsage[] =
     "Usage: tensorstate-mohr [FOLDER]\n"
@@ -29,19 +36,31 @@ constexpr char kUsage[] =
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
     "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
+// "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
+// with an ellipsis where the message would be too long.
 [[noreturn]] void refuseArguments(const char* reason, const char* argument) {
   char message[512];
   std::size_t length = 0;
-  for (const char* piece : {"tensorstate-mohr: ", reason, argument, "\n"}) {
-    const std::size_t n = std::strlen(piece);
-    if (length + n < sizeof message) {
-      std::memcpy(message + length, piece, n);
-      length += n;
-    }
+  auto put = [&](const char* piece, std::size_t n) {
+    std::memcpy(message + length, piece, n);
+    length += n;
+  };
+  constexpr char kProgram[] = "tensorstate-mohr: ";
+  constexpr char kEllipsis[] = "...";
+  put(kProgram, sizeof kProgram - 1);
+  put(reason, std::strlen(reason));
+  const std::size_t room = sizeof message - length - 1;  // the LF
+  const std::size_t n = std::strlen(argument);
+  if (n <= room) {
+    put(argument, n);
+  } else {
+    put(argument, room - (sizeof kEllipsis - 1));
+    put(kEllipsis, sizeof kEllipsis - 1);
   }
-  writeStandard(Stream::Error, message, length);
+  put("\n", 1);
+  writeStandard(StandardStream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
-  writeStandard(Stream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
+  writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
   mohr::platform::endProcess(2);
 }
 
@@ -53,7 +72,7 @@ void tableLine(void*, const char* bytes, int length) {
   char line[mohr::TextLine::kCapacity + 1];
   std::memcpy(line, bytes, static_cast<std::size_t>(length));
   line[length] = '\n';
-  writeStandard(Stream::Output, line, static_cast<std::size_t>(length) + 1);
+  textio::writeUnitText(kTableUnit, line, static_cast<std::size_t>(length) + 1);
 }
 
 mohr::MohrValues values;
@@ -68,13 +87,21 @@ int main(int argc, char** argv) {
   if (argc == 2) {
     const char* argument = argv[1];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      writeStandard(Stream::Output, kUsage, sizeof kUsage - 1);
+      writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
-    if (!mohr::platform::changeFolder(argument))
-      refuseArguments("no such folder: ", argument);
+    switch (mohr::platform::changeFolder(argument)) {
+      case mohr::platform::FolderRefusal::None:
+        break;
+      case mohr::platform::FolderRefusal::NotAFolder:
+        refuseArguments("not a folder: ", argument);
+      case mohr::platform::FolderRefusal::NoEntry:
+        refuseArguments("cannot enter: ", argument);
+      case mohr::platform::FolderRefusal::Missing:
+        refuseArguments("no such folder: ", argument);
+    }
   }
 
   textio::startConsoleEvents();
@@ -84,7 +111,11 @@ int main(int argc, char** argv) {
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
 
+  // The picture is never the input, nor the report beside it; it takes its
+  // name only when the run completes, the table included.
+  textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
+  textio::attachStandardOutput(kTableUnit);
   mohr::writePicture(values, pictureLine, nullptr);
   mohr::writeValueTable(values, tableLine, nullptr);
   textio::finishRun();

@@ -4,18 +4,13 @@
 // implementation per system (platform_posix.cpp, platform_win32.cpp), chosen
 // by the build.
 
-#include <cstddef>
-
 namespace mohr::platform {
 
-enum class Stream { Output, Error };
+// Why a folder could not be made the current one.
+enum class FolderRefusal { None, Missing, NotAFolder, NoEntry };
 
-// All of `bytes` to standard output or standard error, as far as the system
-// takes them.
-void writeStandard(Stream stream, const char* bytes, std::size_t length);
-
-// Makes `folder` the current folder; false when it cannot be.
-bool changeFolder(const char* folder);
+// Makes `folder` the current folder.
+FolderRefusal changeFolder(const char* folder);
 
 // Ends the process at once with `status`.
 [[noreturn]] void endProcess(int status);

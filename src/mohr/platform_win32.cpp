@@ -4,21 +4,17 @@
 
 namespace mohr::platform {
 
-void writeStandard(Stream stream, const char* bytes, std::size_t length) {
-  const HANDLE handle =
-      GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  while (length > 0) {
-    DWORD n = 0;
-    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
-    if (!WriteFile(handle, bytes, piece, &n, nullptr) || n == 0)
-      return;
-    bytes += n;
-    length -= n;
+FolderRefusal changeFolder(const char* folder) {
+  if (SetCurrentDirectoryA(folder) != 0)
+    return FolderRefusal::None;
+  switch (GetLastError()) {
+    case ERROR_DIRECTORY:
+      return FolderRefusal::NotAFolder;
+    case ERROR_ACCESS_DENIED:
+      return FolderRefusal::NoEntry;
+    default:
+      return FolderRefusal::Missing;
   }
-}
-
-bool changeFolder(const char* folder) {
-  return SetCurrentDirectoryA(folder) != 0;
 }
 
 void endProcess(int status) {

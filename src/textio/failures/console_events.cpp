@@ -41,12 +41,12 @@ void startConsoleEvents() {
   platform::installConsoleEvents(onConsoleEvent);
 }
 
-void holdConsoleEvents() {
-  platform::holdConsoleEvents();
+void holdEndingSignals() {
+  platform::holdEndingSignals();
 }
 
-void releaseConsoleEvents() {
-  platform::releaseConsoleEvents();
+void releaseEndingSignals() {
+  platform::releaseEndingSignals();
 }
 
 }  // namespace textio

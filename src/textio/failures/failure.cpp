@@ -94,34 +94,30 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
   }
 }
 
+ProcessEnd processEnd = nullptr;  // nullptr: _exit
+
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
   platform::writeStandardError(bytes, length);
   closeAllUnits();
+  endProcess(status);
+}
+
+}  // namespace
+
+void setProcessEnd(ProcessEnd end) {
+  processEnd = end;
+}
+
+void endProcess(int status) {
+  if (processEnd != nullptr) {
+    // The harness goes on with another run, which may end in its turn.
+    ending.clear();
+    processEnd(status);
+  }
   platform::endProcess(status);
 }
-
-}  // namespace
-
-#ifdef TEXTIO_FUZZ_SEAM
-namespace {
-RunEndHook runEndHook = nullptr;
-}  // namespace
-
-void setRunEndHook(RunEndHook hook) {
-  runEndHook = hook;
-}
-
-void endThroughHook(int status) {
-  closeAllUnits();
-  ending.clear();
-  if (runEndHook == nullptr)
-    platform::endProcess(status);
-  runEndHook(status);
-  platform::endProcess(status);  // a hook that returns still ends the run
-}
-#endif
 
 void setUnitHooks(const UnitHooks& hooks) {
   unitHooks = hooks;
@@ -139,9 +135,6 @@ const RunFailure* findFailure(int number) {
 }
 
 void reportFailure(int number, int unit) {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(number);
-#endif
   claimTheEnd(number);
   const RunFailure* failure = findFailure(number);
   const char* path = unitHooks.pathOf != nullptr ? unitHooks.pathOf(unit) : nullptr;
@@ -157,9 +150,6 @@ void reportFailure(int number, int unit) {
 }
 
 void reportConsoleEvent(const char* eventName, int exitStatus) {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(exitStatus);
-#endif
   claimTheEnd(exitStatus);
   const RunFailure* failure = findFailure(kConsoleEvent);
 

@@ -11,8 +11,9 @@
 namespace textio::platform {
 
 // Writes all of `bytes` to standard error (more writes only if the system
-// takes less at a time); a standard error that nobody reads any more is no
-// reason to die: the bytes are lost and the run goes on to its end.
+// takes less at a time, waiting for room where it is non-blocking); a
+// standard error that nobody reads any more is no reason to die: the bytes
+// are lost and the run goes on to its end.
 void writeStandardError(const char* bytes, std::size_t length);
 
 // Ends the process at once with `status`, from whichever thread calls it.
@@ -27,11 +28,13 @@ using ConsoleEventHandler = void (*)(ConsoleEvent event);
 // is not expected to return.
 void installConsoleEvents(ConsoleEventHandler handler);
 
-// Holds the console events back across a step that must not be split (an
+// Holds back every event from outside that would end the run (the console
+// events and, where the system has them, every other signal but the run's
+// own faults; nothing holds SIGKILL) across a step that must not be split (an
 // event that comes meanwhile is delivered at the release), and lets them
 // through again. Not nested.
-void holdConsoleEvents();
-void releaseConsoleEvents();
+void holdEndingSignals();
+void releaseEndingSignals();
 
 // The active call frames of the calling thread, innermost first, leaving out
 // the `skip` innermost after this function's own: where each frame is

@@ -1,12 +1,15 @@
 #include <link.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 #include <unwind.h>
 
 #include <cerrno>
 #include <cstring>
+#include <initializer_list>
 
 #include "textio/failures/platform.h"
+#include "textio/failures/whole_write.h"
 
 namespace textio::platform {
 namespace {
@@ -105,15 +108,7 @@ void writeStandardError(const char* bytes, std::size_t length) {
   sigemptyset(&pipe);
   sigaddset(&pipe, SIGPIPE);
   sigprocmask(SIG_BLOCK, &pipe, nullptr);
-  while (length > 0) {
-    const ssize_t n = write(STDERR_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  (void)writeWhole(StandardStream::Error, bytes, length);
 }
 
 void endProcess(int status) {
@@ -134,12 +129,17 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   }
 }
 
-void holdConsoleEvents() {
-  const sigset_t held = consoleSignals();
+void holdEndingSignals() {
+  // Every signal that can be held: those a fault of the run's own raises
+  // cannot wait.
+  sigset_t held;
+  sigfillset(&held);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT})
+    sigdelset(&held, fault);
   sigprocmask(SIG_BLOCK, &held, &maskBeforeHold);
 }
 
-void releaseConsoleEvents() {
+void releaseEndingSignals() {
   sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
@@ -170,3 +170,27 @@ const char* executablePath() {
 }
 
 }  // namespace textio::platform
+
+namespace textio {
+
+bool writeWhole(StandardStream stream, const char* bytes, std::size_t length) {
+  const int fd = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  while (length > 0) {
+    const ssize_t n = write(fd, bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd room = {fd, POLLOUT, 0};
+      if (poll(&room, 1, -1) < 0 && errno != EINTR)
+        return false;
+      continue;
+    }
+    if (n <= 0)
+      return false;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace textio

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "textio/failures/platform.h"
+#include "textio/failures/whole_write.h"
 
 namespace textio::platform {
 namespace {
@@ -95,15 +96,7 @@ char modulePath[MAX_PATH + 1];  // not on the stack, which may be small; one cal
 }  // namespace
 
 void writeStandardError(const char* bytes, std::size_t length) {
-  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
-  while (length > 0) {
-    DWORD n = 0;
-    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
-    if (!WriteFile(error, bytes, piece, &n, nullptr) || n == 0)
-      return;
-    bytes += n;
-    length -= n;
-  }
+  (void)writeWhole(StandardStream::Error, bytes, length);
 }
 
 void endProcess(int status) {
@@ -120,11 +113,11 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   SetConsoleCtrlHandler(textioConsoleControl, TRUE);
 }
 
-void holdConsoleEvents() {
+void holdEndingSignals() {
   AcquireSRWLockExclusive(&eventLock);
 }
 
-void releaseConsoleEvents() {
+void releaseEndingSignals() {
   ReleaseSRWLockExclusive(&eventLock);
 }
 
@@ -167,3 +160,21 @@ const char* executablePath() {
 }
 
 }  // namespace textio::platform
+
+namespace textio {
+
+bool writeWhole(StandardStream stream, const char* bytes, std::size_t length) {
+  const HANDLE out =
+      GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  while (length > 0) {
+    DWORD n = 0;
+    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
+    if (!WriteFile(out, bytes, piece, &n, nullptr) || n == 0)
+      return false;
+    bytes += n;
+    length -= n;
+  }
+  return true;
+}
+
+}  // namespace textio

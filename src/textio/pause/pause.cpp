@@ -2,14 +2,17 @@
 
 #include <cstring>
 
+#include "textio/failures/whole_write.h"
 #include "textio/pause/platform.h"
+#include "textio/units/units.h"
 
 namespace textio {
 namespace {
 
-// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN), so
-// a longer line could not reach the command processor whole anyway.
-constexpr std::size_t kLineCapacity = 128 * 1024;
+// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN)
+// with its terminating zero, so a longer line could not reach the command
+// processor at all.
+constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
 std::size_t lineLength;
 
@@ -20,6 +23,12 @@ enum class Reply {
   End,      // end of input or a read error: go on
 };
 
+// A message that cannot be written (a pipe nobody reads) is dropped: the
+// pause still waits for its reply.
+void writeAll(const char* bytes, std::size_t length) {
+  (void)writeWhole(StandardStream::Output, bytes, length);
+}
+
 // The text and its LF, in one write (the program's only text is short).
 void show(const char* text) {
   const std::size_t length = std::strlen(text);
@@ -27,10 +36,10 @@ void show(const char* text) {
   if (length < sizeof buffer) {
     std::memcpy(buffer, text, length);
     buffer[length] = '\n';
-    platform::writeStandardOutput(buffer, length + 1);
+    writeAll(buffer, length + 1);
   } else {
-    platform::writeStandardOutput(text, length);
-    platform::writeStandardOutput("\n", 1);
+    writeAll(text, length);
+    writeAll("\n", 1);
   }
 }
 
@@ -83,8 +92,14 @@ Reply readReply() {
 }  // namespace
 
 void pauseWithMessage(const char* text) {
+  // Standard input that is the input file itself (redirected from it, or the
+  // pipe it is read from) holds no replies: its lines must never run as
+  // commands. It counts as ended.
+  const bool inputIsTheFile = standardInputIsUnit(kInputUnit);
   for (;;) {
     show(text);
+    if (inputIsTheFile)
+      return;
     switch (readReply()) {
       case Reply::Empty:
       case Reply::End:

@@ -11,9 +11,6 @@ namespace textio::platform {
 // be read.
 long long readStandardInput(char* buffer, std::size_t capacity);
 
-// All of `bytes` to standard output, as far as the system takes them.
-void writeStandardOutput(const char* bytes, std::size_t length);
-
 // Hands a reply line, as read (its LF included when it had one), to the
 // system's command processor and waits for it to end.
 void runCommand(char* line, std::size_t length);

@@ -20,18 +20,6 @@ long long readStandardInput(char* buffer, std::size_t capacity) {
   return n;
 }
 
-void writeStandardOutput(const char* bytes, std::size_t length) {
-  const HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
-  while (length > 0) {
-    DWORD n = 0;
-    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
-    if (!WriteFile(output, bytes, piece, &n, nullptr) || n == 0)
-      return;
-    bytes += n;
-    length -= n;
-  }
-}
-
 // cmd.exe takes the line end as part of the command (a "cd" fails on it, an
 // "echo" writes it), so it goes first; a line longer than cmd.exe takes is
 // not run at all rather than cut.

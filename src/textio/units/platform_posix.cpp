@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "textio/failures/failure.h"
@@ -75,6 +77,49 @@ bool opensForReadingOnly(const char* name, OpenRequest request) {
          !S_ISDIR(info.st_mode);
 }
 
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+// A FIFO output is opened for writing only, so that the run is never its own
+// reader: without a reader the open fails at once (ENXIO, failure 42), and a
+// reader that leaves makes the next write fail instead of letting the run
+// fill the pipe and wait for ever. The writes that follow may block.
+int openFifoForWriting(const char* name) {
+  const int fd = openRetrying(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd >= 0)
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// A new file beside `name`: `name` with the process number after it, made
+// afresh (never an existing file). -1 with errno when it cannot be made.
+int openFresh(const char* name, char* fresh, std::size_t capacity) {
+  const std::size_t used = std::strlen(name);
+  if (used + 24 > capacity) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  for (unsigned attempt = 0;; ++attempt) {
+    char digits[24];
+    int count = 0;
+    unsigned long long value = static_cast<unsigned long long>(getpid()) * 100 + attempt;
+    do {
+      digits[count++] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    std::memcpy(fresh, name, used);
+    std::size_t at = used;
+    fresh[at++] = '.';
+    while (count > 0)
+      fresh[at++] = digits[--count];
+    fresh[at] = '\0';
+    const int fd = openRetrying(fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+    if (fd >= 0 || errno != EEXIST || attempt == 99)
+      return fd;
+  }
+}
+
 }  // namespace
 
 // A missing file has no realpath, so the path is formed rather than looked
@@ -92,13 +137,15 @@ void formFullPath(char* path, std::size_t capacity, const char* name) {
 
 int openFile(const char* name, OpenRequest request, OpenedFile& file) {
   const bool readingOnly = opensForReadingOnly(name, request);
+  struct stat before;
+  const bool fifo = !request.mustExist && stat(name, &before) == 0 && S_ISFIFO(before.st_mode);
   int flags = readingOnly ? O_RDONLY : O_RDWR;
   flags |= O_CLOEXEC | O_NOCTTY;
   if (!request.mustExist)
     flags |= O_CREAT;
-  int fd = openRetrying(name, flags);
+  int fd = fifo ? openFifoForWriting(name) : openRetrying(name, flags);
   bool readOnly = readingOnly;
-  if (fd < 0 && request.readOnlyAllowed && refusesWriting(errno)) {
+  if (fd < 0 && !fifo && request.readOnlyAllowed && refusesWriting(errno)) {
     // Never on EISDIR: a directory opens read-only on Linux and must not be
     // taken. When the read-only attempt fails too (say, a file that could not
     // be created), the first reason is the one that tells.
@@ -120,7 +167,74 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
   file.handle = fd;
   file.regular = known && S_ISREG(info.st_mode);
   file.readOnly = readOnly;
+  file.identified = known;
+  file.identity = known ? identityOf(info) : FileIdentity{};
+  file.fresh = false;
   return 0;
+}
+
+int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+  struct stat own;
+  bool exists = true;
+  if (lstat(name, &own) != 0) {
+    if (errno != ENOENT)
+      return openFailureNumber(errno);
+    exists = false;
+  }
+  struct stat target;
+  const bool reached = exists && stat(name, &target) == 0;
+  if (reached && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
+    // A FIFO or a device is the output itself.
+    const int fd = S_ISFIFO(target.st_mode) ? openFifoForWriting(name)
+                                            : openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+      return openFailureNumber(errno);
+    file = {fd, false, false, true, identityOf(target), false};
+    return 0;
+  }
+  if (exists && !S_ISLNK(own.st_mode)) {
+    // A folder, or a file that may not be written: refused as the open of the
+    // file itself would be, the older file untouched.
+    const int probe = openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0)
+      return openFailureNumber(errno);
+    close(probe);
+  }
+  const int fd = openFresh(name, fresh, capacity);
+  if (fd < 0)
+    return openFailureNumber(errno);
+  struct stat info;
+  const bool known = fstat(fd, &info) == 0;
+  file = {fd, false, true, known, known ? identityOf(info) : FileIdentity{}, true};
+  return 0;
+}
+
+bool renameFile(const char* from, const char* to) {
+  return rename(from, to) == 0;
+}
+
+void removeFile(const char* name) {
+  unlink(name);
+}
+
+FileHandle standardOutput() {
+  return STDOUT_FILENO;
+}
+
+bool identifyFile(const char* name, FileIdentity& identity) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return false;
+  identity = identityOf(info);
+  return true;
+}
+
+bool identifyStandardInput(FileIdentity& identity) {
+  struct stat info;
+  if (fstat(STDIN_FILENO, &info) != 0)
+    return false;
+  identity = identityOf(info);
+  return true;
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {

@@ -21,6 +21,11 @@ void copyText(char* out, std::size_t capacity, const char* text) {
   out[length] = '\0';
 }
 
+FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
 // The program's names are in the ANSI code page, as the system's own narrow
 // functions take them.
 bool widen(const char* name, wchar_t* out) {
@@ -120,7 +125,52 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
   file.handle = reinterpret_cast<FileHandle>(handle);
   file.regular = GetFileType(handle) == FILE_TYPE_DISK;
   file.readOnly = readOnly;
+  BY_HANDLE_FILE_INFORMATION info;
+  file.identified = GetFileInformationByHandle(handle, &info) != 0;
+  file.identity = file.identified ? identityOf(info) : FileIdentity{};
+  file.fresh = false;
   return 0;
+}
+
+// Not yet a new file beside the name: the file itself, opened for writing.
+int openReplacing(const char* name, char*, std::size_t, OpenedFile& file) {
+  return openFile(name, {false, false}, file);
+}
+
+bool renameFile(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+void removeFile(const char* name) {
+  DeleteFileA(name);
+}
+
+FileHandle standardOutput() {
+  return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+bool identifyFile(const char* name, FileIdentity& identity) {
+  if (!widen(name, wideName))
+    return false;
+  const HANDLE handle =
+      CreateFileW(wideName, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info) != 0;
+  CloseHandle(handle);
+  if (known)
+    identity = identityOf(info);
+  return known;
+}
+
+bool identifyStandardInput(FileIdentity& identity) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &info) == 0)
+    return false;
+  identity = identityOf(info);
+  return true;
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {

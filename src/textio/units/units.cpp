@@ -4,7 +4,7 @@
 
 #include "textio/failures/console_events.h"
 #include "textio/failures/failure.h"
-#include "textio/failures/platform.h"
+#include "textio/failures/whole_write.h"
 #include "textio/units/platform.h"
 
 namespace textio {
@@ -19,9 +19,17 @@ struct Unit {
   FileHandle fd;  // kNoFile while not open
   bool readOnly;
   bool truncateAtNextWrite;
-  bool regular;          // a regular file, which can be cut; a device or FIFO cannot
-  bool written;          // a record was written, so its close is checked
+  bool regular;     // a regular file, which can be cut; a device or FIFO cannot
+  bool written;     // a record was written, so its close is checked
+  bool borrowed;    // standard output: written to, never closed
+  bool identified;  // `identity` is known
+  platform::FileIdentity identity;
   long long recordsEnd;  // end of the last whole record written
+  // A unit that replaces its file writes a new one, `fresh`, which becomes
+  // `name` at the normal end and is removed at a failure.
+  bool replacing;
+  char name[platform::kNameCapacity];
+  char fresh[platform::kNameCapacity + 24];
   char path[platform::kPathCapacity];
 };
 
@@ -29,6 +37,11 @@ struct Unit {
 // "never opened", told apart by `named`.
 constexpr int kMaxUnits = 4;
 Unit units[kMaxUnits];
+
+// Files the run reads that are not units of its own (the companion's
+// RESULTS.DAT): no output may be one of them.
+constexpr int kMaxApart = 2;
+const char* keptApart[kMaxApart];
 
 Unit* findUnit(int number) {
   for (Unit& u : units)
@@ -44,7 +57,7 @@ Unit* openedUnit(int number) {
 
 Unit& claimUnit(int number) {
   if (Unit* u = findUnit(number)) {
-    if (u->fd != kNoFile)
+    if (u->fd != kNoFile && !u->borrowed)
       platform::closeFile(u->fd);
     u->fd = kNoFile;
     return *u;
@@ -59,36 +72,113 @@ Unit& claimUnit(int number) {
   // More units than the run ever uses: a programming error, but still a
   // failure in the usual form, against the last slot.
   Unit& last = units[kMaxUnits - 1];
-  if (last.fd != kNoFile)
+  if (last.fd != kNoFile && !last.borrowed)
     platform::closeFile(last.fd);
   last.number = number;
   last.fd = kNoFile;
   return last;
 }
 
-}  // namespace
-
-void openUnit(int unit, const char* name, OpenStatus status) {
+Unit& startUnit(int number, const char* name) {
   // A failure from here on names the unit's file and closes what is open.
   setUnitHooks({unitPath, closeUnits});
-  Unit& u = claimUnit(unit);
+  Unit& u = claimUnit(number);
   u.readOnly = false;
   u.truncateAtNextWrite = false;
   u.regular = false;
   u.written = false;
+  u.borrowed = false;
+  u.identified = false;
+  u.replacing = false;
   u.recordsEnd = 0;
+  std::size_t length = std::strlen(name);
+  if (length >= sizeof u.name)
+    length = sizeof u.name - 1;
+  std::memcpy(u.name, name, length);
+  u.name[length] = '\0';
+  return u;
+}
+
+// Whether the file is already a unit of the run, or one of the files kept
+// apart: an output that is the input would cut it, or write over it, before
+// it is read.
+bool isTaken(const platform::FileIdentity& file, const Unit& self) {
+  for (const Unit& u : units)
+    if (&u != &self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
+      return true;
+  for (const char* name : keptApart) {
+    platform::FileIdentity other;
+    if (name != nullptr && platform::identifyFile(name, other) && other == file)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void openUnit(int unit, const char* name, OpenStatus status) {
+  Unit& u = startUnit(unit, name);
   platform::formFullPath(u.path, sizeof u.path, name);
   u.named = true;
 
-  const platform::OpenRequest request = {status == OpenStatus::Old,
-                                         status != OpenStatus::Replace};
   platform::OpenedFile file;
-  if (const int failure = platform::openFile(name, request, file); failure != 0)
-    reportFailure(failure, unit);
+  if (status == OpenStatus::Replace) {
+    // A link to a file the run has is refused before it is replaced.
+    platform::FileIdentity target;
+    if (platform::identifyFile(name, target) && isTaken(target, u))
+      reportFailure(kOpenFailure, unit);
+    if (const int failure = platform::openReplacing(name, u.fresh, sizeof u.fresh, file);
+        failure != 0)
+      reportFailure(failure, unit);
+    u.replacing = file.fresh;
+  } else {
+    const platform::OpenRequest request = {status == OpenStatus::Old, true};
+    if (const int failure = platform::openFile(name, request, file); failure != 0)
+      reportFailure(failure, unit);
+  }
   u.fd = file.handle;
+  u.identified = file.identified;
+  u.identity = file.identity;
+  // An output that is a file the run already has (RESULTS.DAT a link to
+  // DATOS.DAT) is refused before anything is written to it or cut.
+  if (status != OpenStatus::Old && file.identified && isTaken(file.identity, u)) {
+    closeUnits();
+    reportFailure(kOpenFailure, unit);
+  }
   u.regular = file.regular;
   u.readOnly = file.readOnly;
   u.truncateAtNextWrite = true;
+}
+
+void keepOutputsApartFrom(const char* name) {
+  for (const char*& slot : keptApart) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void attachStandardOutput(int unit) {
+  Unit& u = startUnit(unit, "/dev/stdout");
+  std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
+  u.named = true;
+  u.borrowed = true;
+  u.fd = platform::standardOutput();
+}
+
+void writeUnitText(int unit, const char* bytes, std::size_t length) {
+  Unit* u = openedUnit(unit);
+  if (u == nullptr || !u->borrowed || !writeWhole(StandardStream::Output, bytes, length))
+    reportFailure(kWriteError, unit);
+  u->written = true;
+}
+
+bool standardInputIsUnit(int unit) {
+  const Unit* u = openedUnit(unit);
+  platform::FileIdentity input;
+  return u != nullptr && u->identified && platform::identifyStandardInput(input) &&
+         input == u->identity;
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
@@ -107,11 +197,11 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     reportFailure(kWriteError, unit);
 
   // The first record's write and the cut of an older, longer report go
-  // together: a console event between them would leave the new first record
-  // followed by the old report's tail.
+  // together: a signal between them would leave the new first record
+  // followed by the old report's tail. Only SIGKILL cannot be held.
   const bool first = u->truncateAtNextWrite;
   if (first)
-    holdConsoleEvents();
+    holdEndingSignals();
 
   const long long total = static_cast<long long>(length + 2);
   const long long written = platform::writeRecordLine(u->fd, bytes, length);
@@ -131,7 +221,7 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
     if (u->regular && !platform::cutFile(u->fd, u->recordsEnd))
       reportFailure(kWriteError, unit);
-    releaseConsoleEvents();
+    releaseEndingSignals();
   }
 }
 
@@ -142,29 +232,36 @@ const char* unitPath(int unit) {
 
 void closeUnits() {
   for (Unit& u : units) {
-    if (u.named && u.fd != kNoFile) {
+    if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
       platform::closeFile(fd);
+    }
+    if (u.named && u.replacing) {
+      u.replacing = false;
+      platform::removeFile(u.fresh);
     }
   }
 }
 
 void finishRun() {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(0);
-#endif
   // A write error the system could only report at the close (a deferred
   // one) means records did not reach the file: that is no complete report.
   for (Unit& u : units) {
-    if (u.named && u.fd != kNoFile) {
+    if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
       if (!platform::closeFile(fd) && u.written)
         reportFailure(kWriteError, u.number);
     }
+    // The new file takes the place of the old only now that it is whole.
+    if (u.named && u.replacing) {
+      if (!platform::renameFile(u.fresh, u.name))
+        reportFailure(kWriteError, u.number);
+      u.replacing = false;
+    }
   }
-  platform::endProcess(0);
+  endProcess(0);
 }
 
 }  // namespace textio
