@@ -9,7 +9,8 @@ Checks: the SVG parses, has no script, no external reference and no
 non-finite number in any attribute; for every rendered panel the large
 circle's leftmost, rightmost and topmost pixels and the first direction's
 point stand where P1, P3 and the point's values put them, measured from the
-axes found in the picture. Exit status 77 when rsvg-convert is missing.
+axes found in the picture. Without rsvg-convert it fails at once, naming the
+Debian package that holds it.
 """
 import math
 import multiprocessing
@@ -215,6 +216,9 @@ def probe(where, png, panels):
 def main():
     mohr, scratch, inputs = sys.argv[1], sys.argv[2], sys.argv[3:]
     renderer = shutil.which("rsvg-convert")
+    if renderer is None:
+        print("rsvg-convert not found: install it (Debian: apt-get install librsvg2-bin)")
+        return 1
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
     runs = []
@@ -240,9 +244,7 @@ def main():
     for message in failures:
         print(message)
     print("%d pictures, %d rendered, %d problems" % (len(runs), rendered, len(failures)))
-    if failures:
-        return 1
-    return 0 if renderer else 77
+    return 1 if failures else 0
 
 
 def check_run(mohr, folder, renderer):
@@ -266,8 +268,6 @@ def check_run(mohr, folder, renderer):
             titles = [e.text for e in root.iter(SVG + "text") if e.text and e.text.startswith("ESF")]
             if titles != [want]:
                 fail(where, "picture titles %r, want %r" % (titles, [want]))
-        if renderer is None:
-            return list(failures), 0
         png = os.path.join(folder, "MOHR.png")
         subprocess.run([renderer, "-o", png, svg], check=True)
         probe(where, png, table(text))
