@@ -23,10 +23,11 @@ namespace {
 constexpr int kPictureUnit = 3;
 
 constexpr char kUsage[] =
-    "Usage: tensorstate-mohr [FOLDER]\n"
+    "Usage: tensorstate-mohr [--json] [FOLDER]\n"
     "Reads DATOS.DAT in FOLDER (default: the current folder), writes the Mohr circles\n"
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
-    "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
+    "from them on standard output, as a table or, with --json, as JSON.\n"
+    "RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
 void writeAll(int fd, const char* bytes, std::size_t length) {
   while (length > 0) {
@@ -74,19 +75,26 @@ mohr::MohrValues values;
 int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
-  if (argc > 2)
-    refuseArguments("more than one argument: ", argv[2]);
-  if (argc == 2) {
-    const char* argument = argv[1];
+  bool json = false;
+  const char* folder = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       writeAll(1, kUsage, sizeof kUsage - 1);
       return 0;
     }
+    if (std::strcmp(argument, "--json") == 0 && !json) {
+      json = true;
+      continue;
+    }
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
-    if (chdir(argument) != 0)
-      refuseArguments("no such folder: ", argument);
+    if (folder != nullptr)
+      refuseArguments("more than one folder: ", argument);
+    folder = argument;
   }
+  if (folder != nullptr && chdir(folder) != 0)
+    refuseArguments("no such folder: ", folder);
 
   textio::startConsoleEvents();
   analysis::RunState& s = analysis::runState;
@@ -97,6 +105,9 @@ int main(int argc, char** argv) {
 
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
   mohr::writePicture(values, pictureLine, nullptr);
-  mohr::writeValueTable(values, tableLine, nullptr);
+  if (json)
+    mohr::writeJson(values, tableLine, nullptr);
+  else
+    mohr::writeValueTable(values, tableLine, nullptr);
   textio::finishRun();
 }

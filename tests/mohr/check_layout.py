@@ -8,7 +8,7 @@ the file parses as XML; every element lies in the view; no text box overlaps
 another, a marker (a filled circle) or an axis line; no text reaches past its
 panel. Text boxes are measured from the DejaVu fonts' own files (advances
 and ink extents), the halo included. The values of the first panel are
-compared with references computed with Python's decimal module at 60 digits
+compared with references computed with Python's decimal module at 110 digits
 (principal values by Jacobi rotations, the first direction's parts, the
 values derived from them): a value more than 1 ulp from the single-precision
 rounding of its reference is counted.
@@ -36,7 +36,7 @@ import font_file  # noqa: E402
 SVG = "{http://www.w3.org/2000/svg}"
 LAUNCHER = os.environ.get("TENSORSTATE_LAUNCHER", "").split()
 D = decimal.Decimal
-decimal.getcontext().prec = 60
+decimal.getcontext().prec = 110
 
 
 # ---- text boxes ----------------------------------------------------------
@@ -214,7 +214,7 @@ def jacobi(a):
     for _ in range(60):
         off = sum(a[i][j] * a[i][j] for i in range(3) for j in range(3) if i != j)
         scale = sum(a[i][j] * a[i][j] for i in range(3) for j in range(3))
-        if off <= scale * D("1e-110") or off == 0:
+        if off <= scale * D("1e-200") or off == 0:
             break
         for p, q in ((0, 1), (0, 2), (1, 2)):
             if a[p][q] == 0:
