@@ -90,7 +90,7 @@ int main(int argc, char** argv) {
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
     if (folder != nullptr)
-      refuseArguments("more than one folder: ", argument);
+      refuseArguments("more than one argument: ", argument);
     folder = argument;
   }
   if (folder != nullptr && chdir(folder) != 0)

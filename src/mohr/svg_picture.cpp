@@ -385,7 +385,7 @@ int drawCircles(Output& out, const PanelTable& table, const Names& names, const 
   }
 
   // The points under the P marks, so that a P mark always shows.
-  static constexpr double kPointRadius = 6.0;
+  static constexpr double kPointRadius = 7.0;
   const char* pointColours[2] = {kPointColour, kSecondColour};
   for (int i = 0; i < 2; ++i)
     if (hasPoint[i]) {

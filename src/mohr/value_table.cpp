@@ -16,7 +16,8 @@ namespace mohr {
 namespace {
 
 // How the report prints a quantity, which decides whether its value is shown.
-enum class ReportField { None, Free, PrincipalStress, PrincipalStrain };
+// FreeAndDouble: the strain's shear, printed with its double beside (GAMMA).
+enum class ReportField { None, Free, FreeAndDouble, PrincipalStress, PrincipalStrain };
 
 bool sameField(float a, float b, ReportField field) {
   char x[64];
@@ -24,6 +25,10 @@ bool sameField(float a, float b, ReportField field) {
   switch (field) {
     case ReportField::None:
       return true;
+    case ReportField::FreeAndDouble:
+      if (!sameField(a + a, b + b, ReportField::Free))
+        return false;
+      [[fallthrough]];
     case ReportField::Free:
       textio::formatFreeReal(a, x);
       textio::formatFreeReal(b, y);
@@ -156,10 +161,42 @@ int valueText(float x, bool scientific, char* out) {
   const bool subnormal = (bits & 0x7F800000u) == 0 && (bits & 0x007FFFFFu) != 0;
   if (parts.kind != textio::RealClass::Finite || subnormal)
     return shortestDigits(x, out);
-  const auto written =
-      std::to_chars(out, out + kShortestCapacity, x,
-                    scientific ? std::chars_format::scientific : std::chars_format::fixed);
-  return static_cast<int>(written.ptr - out);
+  char shortest[kShortestCapacity];
+  const int length = static_cast<int>(
+      std::to_chars(shortest, shortest + kShortestCapacity, x, std::chars_format::scientific).ptr -
+      shortest);
+  if (scientific) {
+    std::memcpy(out, shortest, static_cast<std::size_t>(length));
+    return length;
+  }
+  // The same digits written out: "-d.ddde+XX" to "-ddd00" or "0.000ddd",
+  // never the float's exact integer.
+  int at = 0;
+  int n = 0;
+  if (shortest[0] == '-')
+    out[n++] = shortest[at++];
+  char digits[16];
+  int count = 0;
+  for (; at < length && shortest[at] != 'e'; ++at)
+    if (shortest[at] != '.')
+      digits[count++] = shortest[at];
+  int exponent = 0;
+  std::from_chars(shortest + at + (shortest[at + 1] == '+' ? 2 : 1), shortest + length, exponent);
+  if (exponent < 0) {
+    out[n++] = '0';
+    out[n++] = '.';
+    for (int i = -1; i > exponent; --i)
+      out[n++] = '0';
+    for (int i = 0; i < count; ++i)
+      out[n++] = digits[i];
+    return n;
+  }
+  for (int i = 0; i <= exponent || i < count; ++i) {
+    if (i == exponent + 1)
+      out[n++] = '.';
+    out[n++] = i < count ? digits[i] : '0';
+  }
+  return n;
 }
 
 void panelTitle(const PanelValues& panel, TextLine& line, bool xml) {
@@ -215,8 +252,8 @@ void buildTable(const PanelValues& panel, PanelTable& table) {
            a.firstMagnitude, u, ReportField::Free, panel.firstMagnitude);
   b.scalar("first_normal", "first direction: normal", a.firstNormal, u, ReportField::Free,
            panel.firstNormal);
-  b.scalar("first_shear", "first direction: shear", a.firstShear, u, ReportField::Free,
-           panel.firstShear);
+  b.scalar("first_shear", "first direction: shear", a.firstShear, u,
+           s ? ReportField::Free : ReportField::FreeAndDouble, panel.firstShear);
   b.scalar("second_normal", "second direction: normal", a.secondNormal, u, ReportField::Free,
            panel.secondNormal);
   b.scalar("second_shear", "second direction: shear", a.secondShear, u, ReportField::Free,
@@ -325,6 +362,8 @@ void jsonNumber(TextLine& line, float x) {
   const textio::RealParts parts = textio::decompose(x);
   if (parts.kind == textio::RealClass::NaN || parts.kind == textio::RealClass::Infinite)
     line.add("\"").add(text, length).add("\"");
+  else if (parts.kind == textio::RealClass::Zero && parts.negative)
+    line.add("-0.0");  // a reader takes "-0" for the integer 0
   else
     line.add(text, length);
 }
@@ -368,7 +407,12 @@ void writeJson(const MohrValues& values, LineSink sink, void* context) {
     for (int r = 0; r < table.rowCount; ++r) {
       const TableRow& row = table.rows[r];
       line.clear();
-      line.add("    {\"key\": \"").add(row.key).add("\", \"value\": ");
+      line.add("    {\"key\": \"").add(row.key).add("\", \"label\": ");
+      int start = 0;
+      while (row.label[start] == ' ')
+        ++start;
+      jsonString(line, row.label + start, static_cast<int>(std::strlen(row.label + start)));
+      line.add(", \"value\": ");
       if (row.count == 1) {
         jsonNumber(line, row.value[0]);
       } else {
