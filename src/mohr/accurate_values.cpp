@@ -1,8 +1,10 @@
 #include "mohr/accurate_values.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
+
+#include "mohr/geometry.h"
 
 namespace mohr {
 namespace {
@@ -80,6 +82,30 @@ double value(Wide a) {
   return a.hi + a.lo;
 }
 
+// The exact sum of up to 16 doubles, rounded to a double-double: the terms
+// are kept as an expansion of non-overlapping parts (each new term carried
+// through them by two-sums), then added from the smallest part up.
+Wide exactSum(const double* terms, int count) {
+  double parts[16];
+  int n = 0;
+  for (int t = 0; t < count; ++t) {
+    double q = terms[t];
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+      const Wide s = twoSum(q, parts[i]);
+      if (s.lo != 0.0)
+        parts[kept++] = s.lo;
+      q = s.hi;
+    }
+    parts[kept++] = q;
+    n = kept;
+  }
+  Wide sum{0.0, 0.0};
+  for (int i = 0; i < n; ++i)
+    sum = add(sum, parts[i]);
+  return sum;
+}
+
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kDegreesPerRadian = 57.29577951308232087680;
 
@@ -154,7 +180,7 @@ Wide rayleighQuotient(const float t[3][3], const double v[3]) {
   for (int i = 0; i < 3; ++i) {
     Wide row{0.0, 0.0};
     for (int j = 0; j < 3; ++j)
-      row = add(row, twoProduct(static_cast<double>(t[i <= j ? i : j][i <= j ? j : i]), v[j]));
+      row = add(row, twoProduct(widen(t[i <= j ? i : j][i <= j ? j : i]), v[j]));
     quadratic = add(quadratic, multiply(row, v[i]));
     length = add(length, twoProduct(v[i], v[i]));
   }
@@ -193,13 +219,104 @@ Wide polish(const Invariants& c, Wide l, double reach) {
       break;
     const Wide next = subtract(l, divide(p, d));
     const Wide q = characteristic(c, next);
-    if (!(std::fabs(q.hi) < std::fabs(p.hi)) ||
-        !(std::fabs(value(subtract(next, start))) <= reach))
+    if (!(std::fabs(q.hi) < std::fabs(p.hi)) || !(std::fabs(value(subtract(next, start))) <= reach))
       break;
     l = next;
     p = q;
   }
   return l;
+}
+
+Wide root(Wide a) {
+  if (!(a.hi > 0.0))
+    return {std::sqrt(a.hi), 0.0};
+  const double s = std::sqrt(a.hi);
+  const Wide rest = subtract(a, twoProduct(s, s));
+  return quickTwoSum(s, rest.hi / (2.0 * s));
+}
+
+Wide dot(const Wide (&x)[3], const Wide (&y)[3]) {
+  return add(add(multiply(x[0], y[0]), multiply(x[1], y[1])), multiply(x[2], y[2]));
+}
+
+// Two eigenvalues close together: the rotations' directions of the pair
+// mix them, and so do their Rayleigh quotients, down to the pair's gap. The
+// pair's 2x2 block on an orthonormal double-double basis of their plane has
+// the two values as mean +- sqrt(half^2 + m12^2), whose difference keeps
+// its digits.
+void separatePair(const float t[3][3], const double (&u)[3], const double (&w)[3], Wide& high,
+                  Wide& low) {
+  Wide e[3];
+  Wide f[3];
+  for (int i = 0; i < 3; ++i) {
+    e[i] = {u[i], 0.0};
+    f[i] = {w[i], 0.0};
+  }
+  const Wide eLength = root(dot(e, e));
+  for (Wide& x : e)
+    x = divide(x, eLength);
+  const Wide along = dot(e, f);
+  for (int i = 0; i < 3; ++i)
+    f[i] = subtract(f[i], multiply(along, e[i]));
+  const Wide fLength = root(dot(f, f));
+  for (Wide& x : f)
+    x = divide(x, fLength);
+  Wide ae[3];
+  Wide af[3];
+  for (int i = 0; i < 3; ++i) {
+    ae[i] = af[i] = {0.0, 0.0};
+    for (int j = 0; j < 3; ++j) {
+      const double a = widen(t[i <= j ? i : j][i <= j ? j : i]);
+      ae[i] = add(ae[i], multiply(e[j], a));
+      af[i] = add(af[i], multiply(f[j], a));
+    }
+  }
+  const Wide m11 = dot(e, ae);
+  const Wide m22 = dot(f, af);
+  const Wide m12 = dot(e, af);
+  const Wide mean = multiply(add(m11, m22), 0.5);
+  const Wide half = multiply(subtract(m11, m22), 0.5);
+  const Wide radius = root(add(multiply(half, half), multiply(m12, m12)));
+  high = add(mean, radius);
+  low = subtract(mean, radius);
+}
+
+// The direction of an eigenvalue l well apart from the others, from the
+// largest cross product of two rows of A - l I in double-double: its small
+// components keep their digits, which rotations in double give only
+// against the largest. `v` comes in as the rotations' direction, which sets
+// the sign.
+void refineDirection(const float t[3][3], Wide l, double v[3]) {
+  Wide rows[3][3];
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      const double e = widen(t[i <= j ? i : j][i <= j ? j : i]);
+      rows[i][j] = i == j ? subtract(Wide{e, 0.0}, l) : Wide{e, 0.0};
+    }
+  double best[3] = {0.0, 0.0, 0.0};
+  double bestLength = -1.0;
+  static constexpr int kRowPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+  for (const auto& pair : kRowPairs) {
+    const Wide* x = rows[pair[0]];
+    const Wide* y = rows[pair[1]];
+    const double c[3] = {value(subtract(multiply(x[1], y[2]), multiply(x[2], y[1]))),
+                         value(subtract(multiply(x[2], y[0]), multiply(x[0], y[2]))),
+                         value(subtract(multiply(x[0], y[1]), multiply(x[1], y[0])))};
+    const double length = (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
+    if (length > bestLength) {
+      bestLength = length;
+      for (int i = 0; i < 3; ++i)
+        best[i] = c[i];
+    }
+  }
+  const double length = std::sqrt(bestLength);
+  if (!(length > 0.0) || !std::isfinite(length))
+    return;
+  double towards = 0.0;
+  for (int i = 0; i < 3; ++i)
+    towards += best[i] * v[i];
+  for (int i = 0; i < 3; ++i)
+    v[i] = (towards < 0.0 ? -best[i] : best[i]) / length;
 }
 
 }  // namespace
@@ -243,20 +360,24 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     for (float x : row)
       out.finite = out.finite && std::isfinite(x);
 
-  const double a11 = t[0][0], a22 = t[1][1], a33 = t[2][2];
-  const double a12 = t[0][1], a13 = t[0][2], a23 = t[1][2];
+  const double a11 = widen(t[0][0]), a22 = widen(t[1][1]), a33 = widen(t[2][2]);
+  const double a12 = widen(t[0][1]), a13 = widen(t[0][2]), a23 = widen(t[1][2]);
   Invariants invariants;
-  invariants.i1 = add(twoSum(a11, a22), a33);
-  Wide i2 = twoSum(a11 * a22, a22 * a33);  // products of two floats are exact
-  for (double term : {a33 * a11, -(a12 * a12), -(a23 * a23), -(a13 * a13)})
-    i2 = add(i2, term);
-  invariants.i2 = i2;
-  Wide i3 = twoProduct(a11 * a22, a33);
-  i3 = add(i3, multiply(twoProduct(a12 * a23, a13), 2.0));
-  i3 = add(i3, negate(twoProduct(a11, a23 * a23)));
-  i3 = add(i3, negate(twoProduct(a22, a13 * a13)));
-  i3 = add(i3, negate(twoProduct(a33, a12 * a12)));
-  invariants.i3 = i3;
+  const double diagonal[3] = {a11, a22, a33};
+  invariants.i1 = exactSum(diagonal, 3);
+  // Products of two floats are exact doubles, of three exact double-doubles.
+  const double pairs[6] = {a11 * a22,    a22 * a33,    a33 * a11,
+                           -(a12 * a12), -(a23 * a23), -(a13 * a13)};
+  invariants.i2 = exactSum(pairs, 6);
+  const Wide triples[6] = {twoProduct(a11 * a22, a33),    twoProduct(a12 * a23, a13),
+                           twoProduct(a12 * a23, a13),    twoProduct(-(a11 * a23), a23),
+                           twoProduct(-(a22 * a13), a13), twoProduct(-(a33 * a12), a12)};
+  double parts[12];
+  for (int i = 0; i < 6; ++i) {
+    parts[2 * i] = triples[i].hi;
+    parts[2 * i + 1] = triples[i].lo;
+  }
+  invariants.i3 = exactSum(parts, 12);
 
   // Principal values and directions.
   Wide principal[3];
@@ -265,7 +386,7 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     double v[3][3];
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
-        a[i][j] = i <= j ? static_cast<double>(t[i][j]) : 0.0;
+        a[i][j] = i <= j ? widen(t[i][j]) : 0.0;
     jacobi(a, v);
     int order[3] = {0, 1, 2};
     for (int i = 1; i < 3; ++i)
@@ -309,6 +430,23 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
           out.direction[j - 1][c] = d;
         }
       }
+    // A pair close against its own size, apart from the third value.
+    for (int k = 0; k < 2; ++k)
+      if (std::fabs(value(subtract(principal[k], principal[k + 1]))) <=
+              std::max(std::fabs(principal[k].hi), std::fabs(principal[k + 1].hi)) * 0x1p-20 &&
+          std::fabs(value(subtract(principal[0], principal[2]))) > largest * 0x1p-20)
+        separatePair(t, out.direction[k], out.direction[k + 1], principal[k], principal[k + 1]);
+    // Values apart from both others by more than 2^-20 of the largest get
+    // their directions from the refined values.
+    for (int k = 0; k < 3; ++k) {
+      bool apart = largest > 0.0;
+      for (int j = 0; j < 3; ++j)
+        if (j != k)
+          apart =
+              apart && std::fabs(value(subtract(principal[k], principal[j]))) > largest * 0x1p-20;
+      if (apart)
+        refineDirection(t, principal[k], out.direction[k]);
+    }
   } else {
     for (int k = 0; k < 3; ++k) {
       principal[k] = {static_cast<double>(panel.principal[k]), 0.0};
@@ -318,8 +456,18 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   }
   for (int k = 0; k < 3; ++k) {
     out.principal[k] = value(principal[k]);
-    for (int i = 0; i < 3; ++i)
-      out.angle[k][i] = arcCosineDegrees(out.direction[k][i]);
+    // From the other two components, which do not cancel near 0 and 180.
+    for (int i = 0; i < 3; ++i) {
+      const double c = out.direction[k][i];
+      const double s =
+          std::sqrt(square(out.direction[k][(i + 1) % 3]) + square(out.direction[k][(i + 2) % 3]));
+      double radians = kPi / 2.0;
+      if (c > 0.0)
+        radians = arcTangent(s / c);
+      else if (c < 0.0)
+        radians = kPi - arcTangent(s / -c);
+      out.angle[k][i] = std::isnan(c) ? c : radians * kDegreesPerRadian;
+    }
   }
   const double d12 = value(subtract(principal[0], principal[1]));
   const double d23 = value(subtract(principal[1], principal[2]));
@@ -346,15 +494,15 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     for (int i = 0; i < 3; ++i) {
       w[i] = {0.0, 0.0};
       for (int j = 0; j < 3; ++j)
-        w[i] = add(w[i], twoProduct(static_cast<double>(t[i][j]), static_cast<double>(v[j])));
-      q = add(q, multiply(w[i], static_cast<double>(v[i])));
-      r = add(r, twoProduct(static_cast<double>(v[i]), static_cast<double>(v[i])));
+        w[i] = add(w[i], twoProduct(widen(t[i][j]), widen(v[j])));
+      q = add(q, multiply(w[i], widen(v[i])));
+      r = add(r, twoProduct(widen(v[i]), widen(v[i])));
     }
     const Wide normal = divide(q, r);
     double rest = 0.0;
     double whole = 0.0;
     for (int i = 0; i < 3; ++i) {
-      rest += square(value(subtract(w[i], multiply(normal, static_cast<double>(v[i])))));
+      rest += square(value(subtract(w[i], multiply(normal, widen(v[i])))));
       whole += square(value(w[i]));
     }
     const double length = value(r);
@@ -371,7 +519,7 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     Wide r{0.0, 0.0};
     Wide weighted{0.0, 0.0};
     for (int i = 0; i < 3; ++i) {
-      m2[i] = static_cast<double>(m[i]) * static_cast<double>(m[i]);  // exact
+      m2[i] = widen(m[i]) * widen(m[i]);  // exact
       r = add(r, m2[i]);
       weighted = add(weighted, multiply(principal[i], m2[i]));
     }
@@ -389,8 +537,8 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   const double e12 = value(twoSum(a11, -a22));
   const double e23 = value(twoSum(a22, -a33));
   const double e31 = value(twoSum(a33, -a11));
-  out.j2 = ((square(e12) + square(e23)) + square(e31)) / 6.0 +
-           ((a12 * a12 + a23 * a23) + a13 * a13);
+  out.j2 =
+      ((square(e12) + square(e23)) + square(e31)) / 6.0 + ((a12 * a12 + a23 * a23) + a13 * a13);
   // 27 J3 = abc + 54 a12 a23 a13 - 9 (a a23^2 + b a13^2 + c a12^2), a = 3 s11 ...
   const Wide da = add(twoSum(2.0 * a11, -a22), -a33);
   const Wide db = add(twoSum(2.0 * a22, -a33), -a11);
@@ -413,8 +561,8 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   out.octahedralShearStrain = 2.0 * std::sqrt(2.0 * out.j2 / 3.0);
   out.equivalentStrain = 2.0 * std::sqrt(out.j2 / 3.0);
 
-  const double e = panel.youngModulus;
-  const double nu = panel.poissonRatio;
+  const double e = widen(panel.youngModulus);
+  const double nu = widen(panel.poissonRatio);
   out.shearModulus = e / (2.0 * (1.0 + nu));
   out.lame = e * nu / ((1.0 + nu) * (1.0 - 2.0 * nu));
   out.bulkModulus = e / (3.0 * (1.0 - 2.0 * nu));

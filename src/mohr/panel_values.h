@@ -21,14 +21,14 @@ struct PanelValues {
   float secondVector[3];
   float youngModulus;
   float poissonRatio;
-  float principal[3];        // P1, P2, P3 in the report's order
-  float direction[3][3];     // direction[k]: unit direction of principal value k
-  float angle[3][3];         // angle[k][j]: of direction k to axis j+1, in degrees
-  float maximumShear;        // (P1 - P3) * 0.5
-  float firstMagnitude;      // |T n|
-  float firstNormal;         // normal part on the first direction
-  float firstShear;          // shear part on the first direction
-  float secondNormal;        // the second direction's parts on the principal tensor
+  float principal[3];     // P1, P2, P3 in the report's order
+  float direction[3][3];  // direction[k]: unit direction of principal value k
+  float angle[3][3];      // angle[k][j]: of direction k to axis j+1, in degrees
+  float maximumShear;     // (P1 - P3) * 0.5
+  float firstMagnitude;   // |T n|
+  float firstNormal;      // normal part on the first direction
+  float firstShear;       // shear part on the first direction
+  float secondNormal;     // the second direction's parts on the principal tensor
   float secondShear;
 };
 

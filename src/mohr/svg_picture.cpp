@@ -447,7 +447,7 @@ void keepLine(void* context, const char* bytes, int length) {
 struct PanelLayout {
   PanelTable table;
   TableText text;
-  double width;   // of the table's widest line
+  double width;  // of the table's widest line
 };
 
 void layOut(const PanelValues& panel, PanelLayout& layout) {
@@ -457,7 +457,8 @@ void layOut(const PanelValues& panel, PanelLayout& layout) {
   layout.width = 0.0;
   for (int i = 1; i < layout.text.count; ++i) {  // the title is drawn above the plot
     const TextLine& l = layout.text.lines[i];
-    layout.width = std::max(layout.width, measureText(l.data(), l.length(), 12.0, Face::Mono).width);
+    layout.width =
+        std::max(layout.width, measureText(l.data(), l.length(), 12.0, Face::Mono).width);
   }
 }
 
@@ -505,8 +506,8 @@ void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int l
   if (finitePrincipal)
     notes = drawCircles(out, layout.table, names, frame, noteY);
   else
-    text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle",
-         kNoteStyle, "A principal value is not a finite number: no circles to draw.");
+    text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
+         "A principal value is not a finite number: no circles to draw.");
   if (!panel.converged) {
     // In two lines, at its colon, to stay clear of the table.
     TextLine sentence;

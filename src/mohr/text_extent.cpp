@@ -16,7 +16,9 @@ const GlyphMetrics& glyph(char32_t code, const GlyphMetrics* table) {
 }  // namespace
 
 TextExtent measureText(const char* utf8, int length, double size, Face face) {
-  const GlyphMetrics* table = face == Face::Sans ? kSans : face == Face::SansBold ? kSansBold : kMono;
+  const GlyphMetrics* table = face == Face::Sans       ? kSans
+                              : face == Face::SansBold ? kSansBold
+                                                       : kMono;
   int advance = 0;
   int low = 0;
   int high = 0;

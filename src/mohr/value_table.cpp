@@ -150,8 +150,7 @@ float nearestFloat(double x) {
   const double fraction = scaled - whole;
   if (fraction > 0.5 || (fraction == 0.5 && std::fmod(whole, 2.0) == 1.0))
     whole += 1.0;
-  const std::uint32_t bits =
-      static_cast<std::uint32_t>(whole) | (x < 0.0 ? 0x80000000u : 0u);
+  const std::uint32_t bits = static_cast<std::uint32_t>(whole) | (x < 0.0 ? 0x80000000u : 0u);
   return std::bit_cast<float>(bits);
 }
 
@@ -224,7 +223,8 @@ void buildTable(const PanelValues& panel, PanelTable& table) {
   const RowUnit u = s ? RowUnit::Units : RowUnit::None;
   const RowUnit u2 = s ? RowUnit::UnitsSquared : RowUnit::None;
   const RowUnit u3 = s ? RowUnit::UnitsCubed : RowUnit::None;
-  const ReportField principalField = s ? ReportField::PrincipalStress : ReportField::PrincipalStrain;
+  const ReportField principalField =
+      s ? ReportField::PrincipalStress : ReportField::PrincipalStrain;
   static constexpr const char* kNames[3] = {"P1", "P2", "P3"};
   static constexpr const char* kDirections[3] = {"P1_direction", "P2_direction", "P3_direction"};
   static constexpr const char* kAngles[3] = {"P1_angles", "P2_angles", "P3_angles"};

@@ -30,7 +30,8 @@ std::vector<PanelTable> parseTable(const std::string& text) {
     if (start == std::string::npos || line[start] == '*')
       continue;
     std::size_t gap = line.find("  ", start);
-    std::string label = line.substr(start, gap == std::string::npos ? std::string::npos : gap - start);
+    std::string label =
+        line.substr(start, gap == std::string::npos ? std::string::npos : gap - start);
     if (label == "direction" || label == "angles to x, y, z")
       label = lastPrincipal + " " + label;
     else if (label.size() == 2 && label[0] == 'P')

@@ -111,9 +111,10 @@ PanelValues panelFor(const float (&t)[3][3], const float (&first)[3], const floa
 // Distance in units in the last place of the float nearest `exact`.
 double ulps(float got, double exact) {
   const float nearest = static_cast<float>(exact);
-  const double ulp = nearest == 0.0f ? std::ldexp(1.0, -149)
-                                     : static_cast<double>(std::nextafter(std::fabs(nearest), kInf) -
-                                                           std::fabs(nearest));
+  const double ulp =
+      nearest == 0.0f
+          ? std::ldexp(1.0, -149)
+          : static_cast<double>(std::nextafter(std::fabs(nearest), kInf) - std::fabs(nearest));
   return std::fabs(static_cast<double>(got) - exact) / ulp;
 }
 
@@ -136,10 +137,10 @@ TEST_P(AccurateClosedForms, WithinAnUlpOfTheClosedForm) {
   const ClosedFormCase& c = GetParam();
   AccurateValues a;
   computeAccurate(panelFor(c.t, c.first, {0, 0, 1}), a);
-  const double got[] = {a.principal[0], a.principal[1], a.principal[2], a.vonMises,
-                        a.octahedralShear, a.lodeAngle, a.firstNormal, a.firstShear};
-  const double want[] = {c.p1, c.p2, c.p3, c.vonMises, c.octahedral, c.lode, c.firstNormal,
-                         c.firstShear};
+  const double got[] = {a.principal[0],    a.principal[1], a.principal[2], a.vonMises,
+                        a.octahedralShear, a.lodeAngle,    a.firstNormal,  a.firstShear};
+  const double want[] = {c.p1,         c.p2,   c.p3,          c.vonMises,
+                         c.octahedral, c.lode, c.firstNormal, c.firstShear};
   for (int i = 0; i < 8; ++i) {
     if (std::isnan(want[i]))
       EXPECT_TRUE(std::isnan(got[i])) << c.what << " value " << i;
@@ -151,48 +152,98 @@ TEST_P(AccurateClosedForms, WithinAnUlpOfTheClosedForm) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, AccurateClosedForms,
-    testing::Values(
-        ClosedFormCase{"uniaxial",
-                       {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                       {1, 1, 0},
-                       100, 0, 0, 100, 47.14045207910317, 0, 50, 50},
-        ClosedFormCase{"uniaxial compression",
-                       {{-250, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                       {0, 1, 0},
-                       0, 0, -250, 250, 117.85113019775793, 60, 0, 0},
-        ClosedFormCase{"pure shear",
-                       {{0, 60, 0}, {60, 0, 0}, {0, 0, 0}},
-                       {1, 0, 0},
-                       60, 0, -60, 103.92304845413264, 48.98979485566356, 30, 0, 60},
-        ClosedFormCase{"hydrostatic: every plane has no shear",
-                       {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
-                       {1, 1, 1},
-                       7, 7, 7, 0, 0, std::nan(""), 7, 0},
-        // (1, 1e-3, 0) on diag(100, 0, 0): normal 100/(1 + d^2), shear 100 d/(1 + d^2).
-        ClosedFormCase{"near a principal direction",
-                       {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                       {1, 0.001f, 0},
-                       100, 0, 0, 100, 47.14045207910317,
-                       0, 100.0 / (1.0 + double(0.001f) * double(0.001f)),
-                       100.0 * double(0.001f) / (1.0 + double(0.001f) * double(0.001f))},
-        ClosedFormCase{"nearer still",
-                       {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                       {1, 1e-4f, 0},
-                       100, 0, 0, 100, 47.14045207910317,
-                       0, 100.0 / (1.0 + double(1e-4f) * double(1e-4f)),
-                       100.0 * double(1e-4f) / (1.0 + double(1e-4f) * double(1e-4f))},
-        // Squares of these overflow a float: 2e19^2 = 4e38.
-        ClosedFormCase{"beyond the float's squares",
-                       {{2e19f, 0, 0}, {0, 0, 0}, {0, 0, -2e19f}},
-                       {1, 0, 0},
-                       double(2e19f), 0, -double(2e19f), std::sqrt(3.0) * double(2e19f),
-                       double(2e19f) * std::sqrt(6.0) / 3.0, 30, double(2e19f), 0},
-        // ... and of these underflow.
-        ClosedFormCase{"below the float's squares",
-                       {{1e-19f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                       {0, 0, 1},
-                       double(1e-19f), 0, 0, double(1e-19f), double(1e-19f) * std::sqrt(2.0) / 3.0,
-                       0, 0, 0}));
+    testing::Values(ClosedFormCase{"uniaxial",
+                                   {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {1, 1, 0},
+                                   100,
+                                   0,
+                                   0,
+                                   100,
+                                   47.14045207910317,
+                                   0,
+                                   50,
+                                   50},
+                    ClosedFormCase{"uniaxial compression",
+                                   {{-250, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {0, 1, 0},
+                                   0,
+                                   0,
+                                   -250,
+                                   250,
+                                   117.85113019775793,
+                                   60,
+                                   0,
+                                   0},
+                    ClosedFormCase{"pure shear",
+                                   {{0, 60, 0}, {60, 0, 0}, {0, 0, 0}},
+                                   {1, 0, 0},
+                                   60,
+                                   0,
+                                   -60,
+                                   103.92304845413264,
+                                   48.98979485566356,
+                                   30,
+                                   0,
+                                   60},
+                    ClosedFormCase{"hydrostatic: every plane has no shear",
+                                   {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
+                                   {1, 1, 1},
+                                   7,
+                                   7,
+                                   7,
+                                   0,
+                                   0,
+                                   std::nan(""),
+                                   7,
+                                   0},
+                    // (1, 1e-3, 0) on diag(100, 0, 0): normal 100/(1 + d^2), shear 100 d/(1 + d^2).
+                    ClosedFormCase{
+                        "near a principal direction",
+                        {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                        {1, 0.001f, 0},
+                        100,
+                        0,
+                        0,
+                        100,
+                        47.14045207910317,
+                        0,
+                        100.0 / (1.0 + double(0.001f) * double(0.001f)),
+                        100.0 * double(0.001f) / (1.0 + double(0.001f) * double(0.001f))},
+                    ClosedFormCase{"nearer still",
+                                   {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {1, 1e-4f, 0},
+                                   100,
+                                   0,
+                                   0,
+                                   100,
+                                   47.14045207910317,
+                                   0,
+                                   100.0 / (1.0 + double(1e-4f) * double(1e-4f)),
+                                   100.0 * double(1e-4f) / (1.0 + double(1e-4f) * double(1e-4f))},
+                    // Squares of these overflow a float: 2e19^2 = 4e38.
+                    ClosedFormCase{"beyond the float's squares",
+                                   {{2e19f, 0, 0}, {0, 0, 0}, {0, 0, -2e19f}},
+                                   {1, 0, 0},
+                                   double(2e19f),
+                                   0,
+                                   -double(2e19f),
+                                   std::sqrt(3.0) * double(2e19f),
+                                   double(2e19f) * std::sqrt(6.0) / 3.0,
+                                   30,
+                                   double(2e19f),
+                                   0},
+                    // ... and of these underflow.
+                    ClosedFormCase{"below the float's squares",
+                                   {{1e-19f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {0, 0, 1},
+                                   double(1e-19f),
+                                   0,
+                                   0,
+                                   double(1e-19f),
+                                   double(1e-19f) * std::sqrt(2.0) / 3.0,
+                                   0,
+                                   0,
+                                   0}));
 
 struct BitsCase {
   const char* what;
@@ -230,33 +281,55 @@ INSTANTIATE_TEST_SUITE_P(
     Table, AccurateBits,
     testing::Values(
         // (3e38 + -3e38) + 1 = 1, / 3; in single precision 3e38 + 1 is 3e38.
-        BitsCase{"mean of opposite huge values", {{3e38f, 0, 0}, {0, 1, 0}, {0, 0, -3e38f}},
-                 {1, 0, 0}, "mean_normal", 0x3EAAAAABu},
+        BitsCase{"mean of opposite huge values",
+                 {{3e38f, 0, 0}, {0, 1, 0}, {0, 0, -3e38f}},
+                 {1, 0, 0},
+                 "mean_normal",
+                 0x3EAAAAABu},
         // 1e30 + 1 - 1e30 is 0 in double, 1 exactly.
-        BitsCase{"I1 beyond a double's digits", {{1e30f, 0, 0}, {0, 1, 0}, {0, 0, -1e30f}},
-                 {1, 0, 0}, "I1", 0x3F800000u},
+        BitsCase{"I1 beyond a double's digits",
+                 {{1e30f, 0, 0}, {0, 1, 0}, {0, 0, -1e30f}},
+                 {1, 0, 0},
+                 "I1",
+                 0x3F800000u},
         // det diag(1e20, 1e20, 1e-20) less 1e20 x 1e-20... : a product of three
         // floats needs more than a double.
-        BitsCase{"I3 of products of three floats", {{3, 1e10f, 0}, {1e10f, 3.3333333e19f, 0}, {0, 0, 1}},
-                 {1, 0, 0}, "I3", std::bit_cast<std::uint32_t>(
-                     static_cast<float>(3.0 * double(3.3333333e19f) - 1e20))},
+        BitsCase{
+            "I3 of products of three floats",
+            {{3, 1e10f, 0}, {1e10f, 3.3333333e19f, 0}, {0, 0, 1}},
+            {1, 0, 0},
+            "I3",
+            std::bit_cast<std::uint32_t>(static_cast<float>(3.0 * double(3.3333333e19f) - 1e20))},
         // The report's shear is sqrt(q - sn^2) in single precision: 0.09882118.
-        BitsCase{"shear near a principal direction", {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                 {1, 0.001f, 0}, "first_shear",
+        BitsCase{"shear near a principal direction",
+                 {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {1, 0.001f, 0},
+                 "first_shear",
                  std::bit_cast<std::uint32_t>(static_cast<float>(
                      100.0 * double(0.001f) / (1.0 + double(0.001f) * double(0.001f))))},
         // Hydrostatic: every plane has no shear; single precision gives 0.03125.
-        BitsCase{"hydrostatic shear", {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}}, {1, 2, 3},
-                 "first_shear", 0x00000000u},
+        BitsCase{"hydrostatic shear",
+                 {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
+                 {1, 2, 3},
+                 "first_shear",
+                 0x00000000u},
         // (P1 - P3) / 2 with P1 = 2e38 and P3 = -2e38: 4e38 overflows a float.
         BitsCase{"maximum shear of opposite huge values",
-                 {{2e38f, 0, 0}, {0, 0, 0}, {0, 0, -2e38f}}, {1, 0, 0}, "max_shear",
+                 {{2e38f, 0, 0}, {0, 0, 0}, {0, 0, -2e38f}},
+                 {1, 0, 0},
+                 "max_shear",
                  std::bit_cast<std::uint32_t>(2e38f)},
         // A subnormal result, which the run's mode would flush to zero.
-        BitsCase{"a subnormal value", {{1e-30f, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, 1, 0},
-                 "I2", 0x00000000u},
-        BitsCase{"a subnormal principal shear", {{2e-40f * 1e-5f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-                 {1, 0, 0}, "P1", 0x00000000u}));
+        BitsCase{"a subnormal value",
+                 {{1e-30f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {1, 1, 0},
+                 "I2",
+                 0x00000000u},
+        BitsCase{"a subnormal principal shear",
+                 {{2e-40f * 1e-5f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {1, 0, 0},
+                 "P1",
+                 0x00000000u}));
 
 TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -149))), 1u);
@@ -281,17 +354,15 @@ TEST_P(ArcCosineDegrees, WithinAnUlpOfTheAngle) {
   EXPECT_LE(ulps(nearestFloat(got), GetParam().degrees), 1.0) << got;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArcCosineDegrees,
-                         testing::Values(AngleCase{1.0, 0.0}, AngleCase{-1.0, 180.0},
-                                         AngleCase{0.0, 90.0}, AngleCase{0.5, 60.0},
-                                         AngleCase{-0.5, 120.0},
-                                         AngleCase{std::sqrt(0.5), 45.0},
-                                         AngleCase{std::sqrt(3.0) / 2.0, 30.0},
-                                         // acos(1 - x) = sqrt(2x) (1 + x/12 + ...), where
-                                         // 1 - c cancels.
-                                         AngleCase{1.0 - 0x1p-40,
-                                                   std::sqrt(0x1p-39) * (1.0 + 0x1p-40 / 12.0) *
-                                                       (180.0 / 3.14159265358979323846)}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArcCosineDegrees,
+    testing::Values(AngleCase{1.0, 0.0}, AngleCase{-1.0, 180.0}, AngleCase{0.0, 90.0},
+                    AngleCase{0.5, 60.0}, AngleCase{-0.5, 120.0}, AngleCase{std::sqrt(0.5), 45.0},
+                    AngleCase{std::sqrt(3.0) / 2.0, 30.0},
+                    // acos(1 - x) = sqrt(2x) (1 + x/12 + ...), where
+                    // 1 - c cancels.
+                    AngleCase{1.0 - 0x1p-40, std::sqrt(0x1p-39) * (1.0 + 0x1p-40 / 12.0) *
+                                                 (180.0 / 3.14159265358979323846)}));
 
 struct NotationCase {
   float value;
@@ -310,16 +381,17 @@ TEST_P(ValueText, ShortestDigitsInTheColumnsNotation) {
             c.text);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ValueText,
-    testing::Values(NotationCase{1.2345678e9f, false, "1234567800"},
-                    NotationCase{1.2345678e9f, true, "1.2345678e+09"},
-                    NotationCase{0.00024437968f, false, "0.00024437968"},
-                    NotationCase{0.00024437968f, true, "2.4437968e-04"},
-                    NotationCase{135.0f, true, "1.35e+02"}, NotationCase{135.0f, false, "135"},
-                    NotationCase{-0.0f, false, "-0"}, NotationCase{kNaN, true, "NaN"},
-                    NotationCase{-kInf, false, "-Infinity"},
-                    NotationCase{fromBits(1u), false, "1e-45"}));
+INSTANTIATE_TEST_SUITE_P(Table, ValueText,
+                         testing::Values(NotationCase{1.2345678e9f, false, "1234567800"},
+                                         NotationCase{1.2345678e9f, true, "1.2345678e+09"},
+                                         NotationCase{0.00024437968f, false, "0.00024437968"},
+                                         NotationCase{0.00024437968f, true, "2.4437968e-04"},
+                                         NotationCase{135.0f, true, "1.35e+02"},
+                                         NotationCase{135.0f, false, "135"},
+                                         NotationCase{-0.0f, false, "-0"},
+                                         NotationCase{kNaN, true, "NaN"},
+                                         NotationCase{-kInf, false, "-Infinity"},
+                                         NotationCase{fromBits(1u), false, "1e-45"}));
 
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
 // code point; the control bytes 0x80 to 0x9F become U+FFFD.
@@ -338,7 +410,7 @@ TEST(Latin1, EveryByteFromA0ToFF) {
   const struct {
     const char* in;
     const char* out;
-  } kSpots[] = {{"\xA0", "\xC2\xA0"}, {"\xBF", "\xC2\xBF"}, {"\xC0", "\xC3\x80"},
+  } kSpots[] = {{"\xA0", "\xC2\xA0"}, {"\xBF", "\xC2\xBF"},     {"\xC0", "\xC3\x80"},
                 {"\xFF", "\xC3\xBF"}, {"\x85", "\xEF\xBF\xBD"}, {"\x9F", "\xEF\xBF\xBD"}};
   for (const auto& spot : kSpots) {
     TextLine line;
@@ -417,8 +489,8 @@ INSTANTIATE_TEST_SUITE_P(Table, OriginInView,
                          testing::Values(OriginCase{10, -10, true}, OriginCase{0, 0, true},
                                          OriginCase{100, 0, true}, OriginCase{4, 1, true},
                                          OriginCase{4, 3, true}, OriginCase{4, 3.01, false},
-                                         OriginCase{1000.5, 999, false},
-                                         OriginCase{7, 7, false}, OriginCase{-999, -1000.5, false}));
+                                         OriginCase{1000.5, 999, false}, OriginCase{7, 7, false},
+                                         OriginCase{-999, -1000.5, false}));
 
 struct ViewCase {
   const char* what;
@@ -575,14 +647,14 @@ TEST_P(DegeneratePicture, DrawsSensiblyAndOnlyFiniteNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DegeneratePicture,
-    testing::Values(
-        DegenerateCase{"three values", panelOf(3, 2, 1), 3, false, true, false},
-        DegenerateCase{"two equal values", panelOf(4, 4, 1), 2, false, true, false},
-        DegenerateCase{"hydrostatic", panelOf(5, 5, 5), 0, false, true, false},
-        DegenerateCase{"zero tensor", panelOf(0, 0, 0), 0, false, true, false},
-        DegenerateCase{"NaN value", panelOf(3, -kInf, kNaN), 0, true, false, false},
-        DegenerateCase{"infinite value", panelOf(kInf, 1, 0), 0, true, false, false},
-        DegenerateCase{"NaN point", panelOf(3, 2, 1, {0, 0, 0}), 3, false, false, true}));
+    testing::Values(DegenerateCase{"three values", panelOf(3, 2, 1), 3, false, true, false},
+                    DegenerateCase{"two equal values", panelOf(4, 4, 1), 2, false, true, false},
+                    DegenerateCase{"hydrostatic", panelOf(5, 5, 5), 0, false, true, false},
+                    DegenerateCase{"zero tensor", panelOf(0, 0, 0), 0, false, true, false},
+                    DegenerateCase{"NaN value", panelOf(3, -kInf, kNaN), 0, true, false, false},
+                    DegenerateCase{"infinite value", panelOf(kInf, 1, 0), 0, true, false, false},
+                    DegenerateCase{"NaN point", panelOf(3, 2, 1, {0, 0, 0}), 3, false, false,
+                                   true}));
 
 TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
   const std::string svg = pictureOf(panelOf(0, 0, 0));
