@@ -456,6 +456,8 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   }
   for (int k = 0; k < 3; ++k) {
     out.principal[k] = value(principal[k]);
+    for (double& c : out.direction[k])
+      c = c + 0.0;  // a zero component has no sign worth showing
     // From the other two components, which do not cancel near 0 and 180.
     for (int i = 0; i < 3; ++i) {
       const double c = out.direction[k][i];

@@ -525,12 +525,22 @@ void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int l
   constexpr TextStyle kHeadStyle{13.0, Face::SansBold, "black", false, false};
   text(out, kTableLeft, kPlotTop + 8.0, nullptr, kHeadStyle,
        "Values: the float nearest each exact value");
-  out.start().add("<g font-family=\"").add(kMonoFont).add("\" xml:space=\"preserve\">");
+  out.start().add("<g font-family=\"").add(kMonoFont).add("\">");
   out.end();
   constexpr TextStyle kRowStyle{12.0, Face::Mono, "black", false, false};
-  for (int i = 1; i < layout.text.count; ++i)
+  // The blanks that align the columns as no-break spaces, which no renderer
+  // collapses.
+  for (int i = 1; i < layout.text.count; ++i) {
+    TextLine row;
+    const TextLine& source = layout.text.lines[i];
+    for (int c = 0; c < source.length(); ++c)
+      if (source.data()[c] == ' ')
+        row.add("\xC2\xA0");
+      else
+        row.add(source.data() + c, 1);
     text(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), nullptr, kRowStyle,
-         layout.text.lines[i].c_str());
+         row.c_str());
+  }
   out.start().add("</g>");
   out.end();
   out.start().add("</g>");
