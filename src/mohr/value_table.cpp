@@ -334,10 +334,11 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
   }
   if (marked) {
     line.clear();
-    line.add("  * the report prints other digits: it computes in single precision, and its shear")
+    line.add("  * the report prints other digits: it computes in single precision, where")
         .send(sink, context);
     line.clear();
-    line.add("    sqrt(|s|^2 - sn^2) cancels near a principal direction.").send(sink, context);
+    line.add("    differences of close values cancel (its shear is sqrt(|s|^2 - sn^2)).")
+        .send(sink, context);
   }
 }
 
