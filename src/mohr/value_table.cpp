@@ -337,7 +337,7 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
     line.add("  * the report prints other digits: it computes in single precision, where")
         .send(sink, context);
     line.clear();
-    line.add("    differences of close values cancel (its shear is sqrt(|s|^2 - sn^2)).")
+    line.add("  * differences of close values cancel (its shear is sqrt(|s|^2 - sn^2)).")
         .send(sink, context);
   }
 }

@@ -46,7 +46,7 @@ def table_panels(text):
             panels.append({"title": line, "lines": [], "converged": True})
         elif "did not converge" in line:
             panels[-1]["converged"] = False
-        elif not line.lstrip().startswith("*") and not line.startswith("    sqrt"):
+        elif not line.lstrip().startswith("*"):
             panels[-1]["lines"].append(line)
     return panels
 

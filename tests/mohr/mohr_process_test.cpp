@@ -139,9 +139,13 @@ TEST(GoodRun, PanelsPerCaseType) {
     for (const auto& panel : mohr_test::parseTable(run.out))
       titles.push_back(panel.title);
     EXPECT_EQ(titles, expected[caseType - 1]) << caseType;
+    // One panel group per tensor.
     const std::string svg = folder.read("MOHR.SVG");
-    EXPECT_NE(svg.find(caseType <= 2 ? "width=\"900.00\"" : "width=\"1800.00\""),
-              std::string::npos);
+    std::size_t groups = 0;
+    for (auto at = svg.find("<g class=\"panel\""); at != std::string::npos;
+         at = svg.find("<g class=\"panel\"", at + 1))
+      ++groups;
+    EXPECT_EQ(groups, expected[caseType - 1].size()) << caseType;
   }
 }
 
@@ -246,7 +250,8 @@ TEST_P(CommandLine, HelpFolderAndWrongArguments) {
   EXPECT_EQ(run.exitStatus, c.status) << run.err;
   EXPECT_TRUE(run.out.starts_with(c.stdoutStart)) << run.out;
   EXPECT_TRUE(run.err.starts_with(c.stderrStart)) << run.err;
-  const bool ranInCase = c.status == 0 && !c.args.empty() && c.args.back() == "case";
+  const bool ranInCase =
+      c.status == 0 && std::find(c.args.begin(), c.args.end(), "case") != c.args.end();
   EXPECT_EQ(folder.exists("case/MOHR.SVG"), ranInCase);
   EXPECT_FALSE(folder.exists("MOHR.SVG"));
 }
