@@ -319,17 +319,19 @@ INSTANTIATE_TEST_SUITE_P(
                  {1, 0, 0},
                  "max_shear",
                  std::bit_cast<std::uint32_t>(2e38f)},
-        // A subnormal result, which the run's mode would flush to zero.
+        // A subnormal result, which the run's mode would flush to zero:
+        // 1e-30 x 1e-15 is 0.71 of the smallest subnormal.
         BitsCase{"a subnormal value",
-                 {{1e-30f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {{1e-30f, 0, 0}, {0, 1e-15f, 0}, {0, 0, 0}},
                  {1, 1, 0},
                  "I2",
-                 0x00000000u},
-        BitsCase{"a subnormal principal shear",
-                 {{2e-40f * 1e-5f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 0x00000001u},
+        // A subnormal entry is its value, not the zero the run's mode reads.
+        BitsCase{"a subnormal entry",
+                 {{fromBits(3u), 0, 0}, {0, 0, 0}, {0, 0, 0}},
                  {1, 0, 0},
                  "P1",
-                 0x00000000u}));
+                 0x00000003u}));
 
 TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -149))), 1u);
