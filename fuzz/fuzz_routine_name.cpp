@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "textio/failures/stack_trace.h"
+#include "textio/failures/routine_name.h"
 
 namespace {
 

@@ -38,7 +38,7 @@ void prepareProcess() {
   int devNull = open("/dev/null", O_RDWR);
   dup2(devNull, 0);
   dup2(devNull, 1);
-  textio::setRunEndHook(onRunEnd);
+  textio::setProcessEnd(onRunEnd);
 }
 
 void writeInput(const std::uint8_t* data, std::size_t size) {

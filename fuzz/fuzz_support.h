@@ -8,7 +8,8 @@ namespace fuzz_support {
 
 // Sets the program's floating-point mode, moves into a fresh folder on
 // /dev/shm, puts /dev/null on standard input and output (the pause then
-// continues at once) and installs the run-end hook.
+// continues at once) and registers the end of the process, which returns
+// to runUntilEnd instead of ending it.
 void prepareProcess();
 
 // Writes the input as DATOS.DAT and removes any RESULTS.DAT.

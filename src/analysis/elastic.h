@@ -1,7 +1,7 @@
 #pragma once
 
-#include "analysis/case_type.h"
-#include "analysis/tensor_pass.h"
+#include "analysis/pass_formulas.h"
+#include "analysis/tensor_kind.h"
 
 namespace analysis {
 
@@ -16,10 +16,10 @@ ElasticModuli elasticModuli(float youngModulus, float poissonRatio);
 // Lame's constant (E * nu) / ((1 + nu) * ((1 - nu) - nu)).
 float lameConstant(float youngModulus, float poissonRatio);
 
-// Hooke's law on the pass-start copies: strain from stress when `caseType`
-// is 3, stress from strain for every other value. Fills the symmetric
-// `converted` and returns the new case type (4 after strain from stress, 3
-// otherwise).
+// Hooke's law on the pass-start copies: strain from stress for case type 3,
+// stress from strain for 4. Fills the symmetric `converted` and returns the
+// case type of the pass on it (4 after strain from stress, 3 after stress
+// from strain).
 CaseType convertTensor(CaseType caseType, const PassStart& p, float youngModulus,
                        float poissonRatio, const ElasticModuli& moduli, Tensor3& converted);
 

@@ -41,7 +41,6 @@ void readInputHead(RunState& state) {
   skipRecord();
   const ReadItem unitsItem = ReadItem::text(state.units, kUnitsLength);
   textio::readValues(&unitsItem, 1);
-  setTensorNames(state);
 
   skipRecord();
   for (int row = 1; row <= 3; ++row)
@@ -53,7 +52,7 @@ void readInputRest(RunState& state) {
   readVector(state.firstVector);
   skipRecord();
   readVector(state.secondVector);
-  if (state.caseType == 3 || state.caseType == 4) {
+  if (convertsTensor(state.caseType)) {
     skipRecord();
     const ReadItem items[] = {ReadItem::real(state.youngModulus),
                               ReadItem::real(state.poissonRatio)};

@@ -5,9 +5,8 @@
 namespace analysis {
 
 // Records 1 to 12 of "DATOS.DAT": five remarks, the case type, a remark, the
-// units label, a remark and the three tensor rows. Sets the tensor names as
-// soon as the units label is read. A case type outside 1 to 4 ends the run
-// with failure 64 right after it is read.
+// units label, a remark and the three tensor rows. A case type outside 1 to
+// 4 ends the run with failure 64 right after it is read.
 void readInputHead(RunState& state);
 
 // Records 13 to 18: a remark, the first direction, a remark, the second

@@ -11,6 +11,7 @@ void runPasses(RunState& s, StageDone stageDone, void* context) {
                  : ElasticModuli{0.0f, 0.0f, std::numeric_limits<float>::infinity()};
 
   PassResults& pass = s.pass;
+  pass.kind = &kindOfCase(s.caseType);
   for (;;) {
     pass.first = analyseFirstDirection(s.tensor, s.unitFirst);
     stageDone(context, s, PassStage::FirstDirection);
@@ -25,13 +26,14 @@ void runPasses(RunState& s, StageDone stageDone, void* context) {
 
     pass.elastic = elasticSection(s.youngModulus, s.poissonRatio, s.moduli);
     pass.conversion =
-        convertPassTensor(s.caseType, pass.first.start, s.youngModulus, s.poissonRatio, s.moduli);
-    s.caseType = pass.conversion.caseType;
+        convertPassTensor(*pass.kind, pass.first.start, s.youngModulus, s.poissonRatio, s.moduli);
     stageDone(context, s, PassStage::Conversion);
+    // The converted tensor and its kind make the next pass, whole.
+    s.caseType = pass.conversion.kind->convertingCase;
     if (++s.conversionsDone == 2)
       return;
     s.tensor = pass.conversion.converted;
-    setTensorNames(s);
+    pass.kind = pass.conversion.kind;
   }
 }
 

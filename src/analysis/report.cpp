@@ -1,197 +1,161 @@
 #include "analysis/report.h"
 
-#include <cstddef>
+#include <initializer_list>
+#include <limits>
 
+#include "analysis/report_texts.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
-#include "textio/writers/layouts.h"
 
 namespace analysis {
 namespace {
 
-using textio::FixedItem;
-using textio::FreeFormatItem;
-using textio::writeFixedRecord;
-using textio::writeRecord;
+using textio::RecordItem;
 
-// A text item of a literal, its length being the literal's without the NUL.
-// The report's texts are ISO-8859-1: \xD3 is Ó, \xCD is Í and \xF3 is ó.
-template <std::size_t N>
-FreeFormatItem text(const char (&literal)[N]) {
-  return FreeFormatItem::ofText(literal, static_cast<int>(N - 1));
+const CommonTexts& common = kCommonTexts;
+
+const KindTexts& texts(const PassWording& wording) {
+  return *wording.kind->texts;
 }
 
-FreeFormatItem real(float value) {
-  return FreeFormatItem::ofReal(value);
-}
-
-FreeFormatItem units(const RunState& state) {
-  return FreeFormatItem::ofText(state.units, kUnitsLength);
-}
-
-FreeFormatItem tensorName(const RunState& state) {
-  return FreeFormatItem::ofText(state.tensorName, kTensorNameLength);
-}
-
-FreeFormatItem convertedName(const RunState& state) {
-  return FreeFormatItem::ofText(state.convertedName, kTensorNameLength);
+// One record of the table, its slots filled from the wording and, in order,
+// from `values`.
+void write(const RecordText& record, const PassWording& wording,
+           std::initializer_list<float> values = {}) {
+  if (record.count < 0)
+    return;
+  RecordItem items[RecordText::kMaxPieces];
+  const float* value = values.begin();
+  for (int i = 0; i < record.count; ++i) {
+    const RecordPiece& piece = record.pieces[i];
+    switch (piece.kind) {
+      case RecordPiece::Kind::Text:
+        items[i] = RecordItem::ofText(piece.text, piece.length);
+        break;
+      case RecordPiece::Kind::Units:
+        items[i] = RecordItem::ofText(wording.units, kUnitsLength);
+        break;
+      case RecordPiece::Kind::Name:
+        items[i] = RecordItem::ofText(texts(wording).name, kTensorNameLength);
+        break;
+      case RecordPiece::Kind::ConvertedName:
+        items[i] = RecordItem::ofText(wording.kind->converted->texts->name, kTensorNameLength);
+        break;
+      case RecordPiece::Kind::Value:
+        items[i] = RecordItem::ofReal(
+            value != values.end() ? *value++ : std::numeric_limits<float>::quiet_NaN());
+        break;
+    }
+  }
+  if (record.layout != nullptr)
+    textio::writeFixedRecord(*record.layout, items, record.count);
+  else
+    textio::writeRecord(items, record.count);
 }
 
 void emptyRecord() {
-  writeRecord(nullptr, 0);
+  textio::writeRecord(nullptr, 0);
 }
 
-constexpr char kRule[] = "_________________________";
-
-void writeTensorRows(const textio::FixedLayout& layout, const Tensor3& t) {
+void writeTensorRows(const RecordText& row, const PassWording& wording, const Tensor3& t) {
   for (int i = 1; i <= 3; ++i)
-    writeFixedRecord(layout, {FixedItem::ofReal(t(i, 1)), FixedItem::ofReal(t(i, 2)),
-                              FixedItem::ofReal(t(i, 3))});
+    write(row, wording, {t(i, 1), t(i, 2), t(i, 3)});
 }
 
-void writeUnitVector(const Vector3& n) {
-  writeFixedRecord(textio::LayoutUnitVector,
-                   {FixedItem::ofReal(n(1)), text("i+"), FixedItem::ofReal(n(2)), text("j+"),
-                    FixedItem::ofReal(n(3)), text("k")});
+void writeUnitVector(const PassWording& wording, const Vector3& unit) {
+  write(common.unitVector, wording, {unit(1), unit(2), unit(3)});
 }
 
-void writeComponents(const Vector3& s) {
+void writeComponents(const PassWording& wording, const Vector3& s) {
   for (int i = 1; i <= 3; ++i)
-    writeRecord({real(s(i))});
+    write(common.component, wording, {s(i)});
 }
 
 // The normal and shear parts, the same in both directions' sections.
-void writeNormalAndShear(const RunState& state, const DirectionParts& parts) {
-  if (stressWording(state.caseType)) {
-    writeRecord({text("SIGMA n="), real(parts.normal), units(state)});
-    writeRecord({text("TAO n="), real(parts.shear), units(state)});
-  } else {
-    writeRecord({text("DEF NORMAL="), real(parts.normal)});
-    writeRecord({text("ETHETA="), real(parts.shear), text(";  GAMMA="), real(parts.gamma)});
-  }
+void writeNormalAndShear(const PassWording& wording, const DirectionParts& parts) {
+  write(texts(wording).normalPart, wording, {parts.normal});
+  write(texts(wording).shearPart, wording, {parts.shear, parts.gamma});
 }
 
 }  // namespace
 
-void writeVersionRecord(const RunState& state) {
-  writeRecord({text("VERSI\xD3N DEL D\xCD"
-                    "A:"),
-               FreeFormatItem::ofText(state.versionText, kVersionLength)});
+void writeVersionRecord(const char* versionText) {
+  const RecordItem items[] = {
+      RecordItem::ofText(common.versionTitle.text, common.versionTitle.length),
+      RecordItem::ofText(versionText, kVersionLength)};
+  textio::writeRecord(items, 2);
 }
 
-void writeOpeningSection(const RunState& state) {
-  writeRecord({text("RESOLVIENDO PARA EL TENSOR  "), tensorName(state)});
-  if (stressWording(state.caseType))
-    writeRecord({text("unidades:"), units(state)});
-  writeTensorRows(textio::LayoutInputTensorRow, state.tensor);
-  writeRecord({text("VECTOR UNITARIO")});
+void writeOpeningSection(const PassWording& wording, const Tensor3& tensor) {
+  write(common.title, wording);
+  write(texts(wording).unitsLine, wording);
+  writeTensorRows(common.inputTensorRow, wording, tensor);
+  write(common.unitVectorTitle, wording);
 }
 
-void writeFirstDirection(const RunState& state, const FirstDirection& first) {
-  const bool stress = stressWording(state.caseType);
-  if (stress)
-    writeRecord({text("VECTOR NORMAL AL PLANO n")});
-  else
-    writeRecord({text("VECTOR DIRECCI\xD3N e")});
-  writeUnitVector(first.unit);
-  if (stress)
-    writeRecord(
-        {text("Vector Esfuerzo "), units(state), text(" EN LA DIRECCION NORMAL AL PLANO n")});
-  else
-    writeRecord({text("Vector Deformaci\xF3n EN LA DIRECCION DE e")});
-  writeComponents(first.vector);
-  if (stress) {
-    writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO CUYA NORMAL ES n :")});
-    writeRecord(
-        {text("MAGNITUD DEL VECTOR ESFUERZO s="), real(first.parts.magnitude), units(state)});
-  } else {
-    writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO EN LA DIRECCI\xD3N e:")});
-    writeRecord({text("def="), real(first.parts.magnitude)});
-  }
-  writeNormalAndShear(state, first.parts);
+void writeFirstDirection(const PassWording& wording, const FirstDirection& first) {
+  const KindTexts& kind = texts(wording);
+  write(kind.firstDirectionTitle, wording);
+  writeUnitVector(wording, first.unit);
+  write(kind.firstVectorTitle, wording);
+  writeComponents(wording, first.vector);
+  write(kind.firstPartsTitle, wording);
+  write(kind.magnitude, wording, {first.parts.magnitude});
+  writeNormalAndShear(wording, first.parts);
   emptyRecord();
 }
 
 void writePolynomial(const Polynomial& polynomial) {
-  writeRecord({text("POLINOMIO CARACTERISTICO")});
-  writeFixedRecord(
-      textio::LayoutPolynomial,
-      {text("-S^3+"), FixedItem::ofReal(polynomial.firstInvariant), text(" S^2 +"),
-       FixedItem::ofReal(polynomial.c2), text(" S +"), FixedItem::ofReal(polynomial.c3)});
+  // Its two records have no slot but the values.
+  const PassWording none{&kStressTensor, nullptr};
+  write(common.polynomialTitle, none);
+  write(common.polynomial, none, {polynomial.firstInvariant, polynomial.c2, polynomial.c3});
 }
 
-void writePrincipalValues(const RunState& state, const PrincipalValues& principal) {
+void writePrincipalValues(const PassWording& wording, const PrincipalValues& principal) {
   emptyRecord();
-  writeRecord({tensorName(state), text(" PRINCIPALES ORDENADOS")});
+  write(common.principalTitle, wording);
   for (int k = 0; k < 3; ++k) {
-    const FixedItem p = FixedItem::ofReal(principal.value[k]);
-    const FixedItem a1 = FixedItem::ofReal(principal.angle[k][0]);
-    const FixedItem a2 = FixedItem::ofReal(principal.angle[k][1]);
-    const FixedItem a3 = FixedItem::ofReal(principal.angle[k][2]);
-    if (strainLayout(state.caseType)) {
-      // The first line's text is one blank longer, so it sits one column left.
-      const FixedItem direction = k == 0 ? text(" EN LA DIRECCION ") : text(" EN LA DIRECCION");
-      writeFixedRecord(textio::LayoutStrainPrincipal, {p, direction, a1, a2, a3});
-    } else {
-      writeFixedRecord(textio::LayoutStressPrincipal,
-                       {p, units(state), text(" EN LA DIRECCION"), a1, a2, a3});
-    }
+    const float* angle = principal.angle[k];
+    write(k == 0 ? texts(wording).firstPrincipalLine : texts(wording).principalLine, wording,
+          {principal.value[k], angle[0], angle[1], angle[2]});
   }
 }
 
-void writeMaximumShear(const RunState& state, const PrincipalValues& principal) {
+void writeMaximumShear(const PassWording& wording, const PrincipalValues& principal) {
   emptyRecord();
-  if (stressWording(state.caseType))
-    writeRecord(
-        {text("ESFUERZO"), text(" CORTARTE MAX"), real(principal.maximumShear), units(state)});
-  else
-    writeRecord({text("DEFORMACI\xD3N"), text(" ANGULAR MAX"), real(principal.maximumShear)});
+  write(texts(wording).maximumShear, wording, {principal.maximumShear});
   emptyRecord();
 }
 
-void writeSecondDirection(const RunState& state, const SecondDirection& second) {
-  const bool stress = stressWording(state.caseType);
-  writeRecord({text(kRule)});
-  writeRecord({text("A PARTIR DEL TENSOR PRINCIPAL")});
-  if (stress)
-    writeRecord({text("VECTOR NORMAL AL PLANO")});
-  else
-    writeRecord({text("VECTOR EN LA DIRECCI\xD3N")});
-  writeUnitVector(second.unit);
-  if (stress)
-    writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION NORMAL AL PLANO")});
-  else
-    writeRecord({text("VECTOR DE "), tensorName(state), text(" EN LA DIRECCION DE e")});
-  writeComponents(second.vector);
-  if (stress)
-    writeRecord({text("LOS ESFUERZOS NORMAL Y CORTANTE ACTUANDO EN EL PLANO n:")});
-  else
-    writeRecord({text("LAS DEFORMACIONES LINEAL Y ANGULAR ACTUANDO LA DIRECCI\xD3N e:")});
-  writeNormalAndShear(state, second.parts);
+void writeSecondDirection(const PassWording& wording, const SecondDirection& second) {
+  const KindTexts& kind = texts(wording);
+  write(common.rule, wording);
+  write(common.principalTensorTitle, wording);
+  write(kind.secondDirectionTitle, wording);
+  writeUnitVector(wording, second.unit);
+  write(kind.secondVectorTitle, wording);
+  writeComponents(wording, second.vector);
+  write(kind.secondPartsTitle, wording);
+  writeNormalAndShear(wording, second.parts);
 }
 
-void writeElasticConstants(const RunState& state, const ElasticSection& elastic) {
-  writeRecord({text(kRule)});
-  writeRecord({text("CON TEORIA DE ELASTICIDAD")});
+void writeElasticConstants(const PassWording& wording, const ElasticSection& elastic) {
+  write(common.rule, wording);
+  write(common.elasticTitle, wording);
   emptyRecord();
-  writeRecord({text("PROPIEDADES ELASTICAS:")});
-  writeRecord({text("MODULO DE ELASTICIDAD:"), real(elastic.youngModulus), units(state)});
-  writeRecord({text("MODULO DE RIGIDEZ AL CORTANTE:"), real(elastic.shearModulus), units(state)});
-  writeRecord({text("RELACION DE POISSON:"), real(elastic.poissonRatio)});
-  writeRecord({text("LAMDA="), real(elastic.lame), units(state)});
+  write(common.elasticProperties, wording);
+  write(common.youngModulus, wording, {elastic.youngModulus});
+  write(common.shearModulus, wording, {elastic.shearModulus});
+  write(common.poissonRatio, wording, {elastic.poissonRatio});
+  write(common.lame, wording, {elastic.lame});
   emptyRecord();
 }
 
-void writeConvertedTensor(const RunState& state, const Conversion& conversion) {
-  if (conversion.fromStress) {
-    writeRecord({text("DEFORMACIONES A PARTIR DE ESFUERZOS")});
-    writeRecord({text("TENSOR "), convertedName(state)});
-  } else {
-    writeRecord({text("ESFUERZOS A PARTIR DE DEFORMACIONES")});
-    writeRecord({text("INVARIANTE LINEAL I1="), real(conversion.firstInvariant)});
-    writeRecord({text("TENSOR "), convertedName(state), units(state)});
-  }
-  writeTensorRows(textio::LayoutDerivedTensorRow, conversion.converted);
+void writeConvertedTensor(const PassWording& wording, const Conversion& conversion) {
+  for (const RecordText& record : texts(wording).conversion)
+    write(record, wording, {conversion.firstInvariant});
+  writeTensorRows(common.derivedTensorRow, wording, conversion.converted);
 }
 
 }  // namespace analysis

@@ -5,6 +5,7 @@
 #include "analysis/input_file.h"
 #include "analysis/pass_sequence.h"
 #include "analysis/report.h"
+#include "analysis/report_texts.h"
 #include "analysis/run_state.h"
 #include "numeric/jacobi.h"
 #include "textio/failures/console_events.h"
@@ -17,9 +18,10 @@ namespace {
 // solver's pause comes after the polynomial and before the principal values.
 void writeStage(void*, const RunState& s, PassStage stage) {
   const PassResults& pass = s.pass;
+  const PassWording wording{pass.kind, s.units};
   switch (stage) {
     case PassStage::FirstDirection:
-      writeFirstDirection(s, pass.first);
+      writeFirstDirection(wording, pass.first);
       break;
     case PassStage::Polynomial:
       writePolynomial(pass.polynomial);
@@ -27,15 +29,15 @@ void writeStage(void*, const RunState& s, PassStage stage) {
     case PassStage::PrincipalValues:
       if (!pass.principal.converged)
         numeric::pauseForNoConvergence();
-      writePrincipalValues(s, pass.principal);
-      writeMaximumShear(s, pass.principal);
+      writePrincipalValues(wording, pass.principal);
+      writeMaximumShear(wording, pass.principal);
       break;
     case PassStage::SecondDirection:
-      writeSecondDirection(s, pass.second);
+      writeSecondDirection(wording, pass.second);
       break;
     case PassStage::Conversion:
-      writeElasticConstants(s, pass.elastic);
-      writeConvertedTensor(s, pass.conversion);
+      writeElasticConstants(wording, pass.elastic);
+      writeConvertedTensor(wording, pass.conversion);
       break;
   }
 }
@@ -45,14 +47,14 @@ void writeStage(void*, const RunState& s, PassStage stage) {
 void runTensorAnalysis() {
   textio::startConsoleEvents();
   RunState& s = runState;
-  std::memcpy(s.versionText, "13/08/2024   ", kVersionLength);
+  std::memcpy(s.versionText, kVersionDate, kVersionLength);
 
   textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
   textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
 
-  writeVersionRecord(s);
+  writeVersionRecord(s.versionText);
   readInputHead(s);
-  writeOpeningSection(s);
+  writeOpeningSection(PassWording{&kindOfCase(s.caseType), s.units}, s.tensor);
   readInputRest(s);
 
   runPasses(s, writeStage, nullptr);

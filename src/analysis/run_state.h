@@ -2,19 +2,17 @@
 
 #include <cstdint>
 
-#include "analysis/case_type.h"
 #include "analysis/elastic.h"
-#include "analysis/pass.h"
+#include "analysis/pass_stages.h"
+#include "analysis/report_texts.h"
+#include "analysis/tensor_kind.h"
 
 namespace analysis {
-
-inline constexpr int kTensorNameLength = 13;
-inline constexpr int kUnitsLength = 10;
-inline constexpr int kVersionLength = 13;
 
 // The results of the pass under way, stage by stage; a stage's struct is
 // complete from the moment that stage is handed on.
 struct PassResults {
+  const TensorKind* kind;  // chosen when the pass begins
   FirstDirection first;
   Polynomial polynomial;
   PrincipalValues principal;
@@ -25,12 +23,10 @@ struct PassResults {
 
 // The whole state of a run: one static record, zero-filled at start.
 struct RunState {
-  CaseType caseType;
+  CaseType caseType;  // as read, then the converted tensor's (Hooke's law swaps 3 and 4)
   std::int32_t conversionsDone;
   char versionText[kVersionLength];
   char units[kUnitsLength];
-  char tensorName[kTensorNameLength];
-  char convertedName[kTensorNameLength];
   Tensor3 tensor;  // the input tensor, then the converted one; the pass overwrites it
   Vector3 firstVector;
   Vector3 secondVector;
@@ -42,13 +38,5 @@ struct RunState {
 };
 
 extern RunState runState;
-
-// "ESFUERZOS" and four blanks, and "DEFORMACIONES".
-extern const char kStressName[kTensorNameLength];
-extern const char kStrainName[kTensorNameLength];
-
-// Sets `tensorName` and `convertedName` from the case type: 1 and 3 name a
-// stress tensor, 2 and 4 a strain tensor.
-void setTensorNames(RunState& state);
 
 }  // namespace analysis

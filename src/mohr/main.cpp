@@ -1,26 +1,34 @@
 // tensorstate-mohr: the Mohr circles of the tensors that tensorstate analyses,
 // from the same DATOS.DAT and the same computations, as MOHR.SVG beside it,
 // with the table of values on standard output.
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <initializer_list>
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
 #include "mohr/pass_adapter.h"
+#include "mohr/platform.h"
 #include "mohr/svg_picture.h"
 #include "mohr/value_table.h"
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
+#include "textio/failures/whole_write.h"
 #include "textio/units/units.h"
 
 namespace {
 
-// DATOS.DAT is unit 1 as in tensorstate; the picture has a unit of its own.
+using textio::StandardStream;
+
+// DATOS.DAT is unit 1 as in tensorstate; the picture and the table (on
+// standard output) have units of their own.
 constexpr int kPictureUnit = 3;
+constexpr int kTableUnit = 4;
+
+// For the messages before the run, which have no unit: what cannot be
+// written is lost.
+void writeStandard(StandardStream stream, const char* bytes, std::size_t length) {
+  (void)textio::writeWhole(stream, bytes, length);
+}
 
 constexpr char kUsage[] =
     "Usage: tensorstate-mohr [--json] [FOLDER]\n"
@@ -29,32 +37,32 @@ constexpr char kUsage[] =
     "from them on standard output, as a table or, with --json, as JSON.\n"
     "RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
-void writeAll(int fd, const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;  // the table is lost, the picture is already complete
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
+// "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
+// with an ellipsis where the message would be too long.
 [[noreturn]] void refuseArguments(const char* reason, const char* argument) {
   char message[512];
   std::size_t length = 0;
-  for (const char* piece : {"tensorstate-mohr: ", reason, argument, "\n"}) {
-    const std::size_t n = std::strlen(piece);
-    if (length + n < sizeof message) {
-      std::memcpy(message + length, piece, n);
-      length += n;
-    }
+  auto put = [&](const char* piece, std::size_t n) {
+    std::memcpy(message + length, piece, n);
+    length += n;
+  };
+  constexpr char kProgram[] = "tensorstate-mohr: ";
+  constexpr char kEllipsis[] = "...";
+  put(kProgram, sizeof kProgram - 1);
+  put(reason, std::strlen(reason));
+  const std::size_t room = sizeof message - length - 1;  // the LF
+  const std::size_t n = std::strlen(argument);
+  if (n <= room) {
+    put(argument, n);
+  } else {
+    put(argument, room - (sizeof kEllipsis - 1));
+    put(kEllipsis, sizeof kEllipsis - 1);
   }
-  writeAll(2, message, length);
+  put("\n", 1);
+  writeStandard(StandardStream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
-  writeAll(2, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
-  _exit(2);
+  writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
+  mohr::platform::endProcess(2);
 }
 
 void pictureLine(void*, const char* bytes, int length) {
@@ -65,7 +73,7 @@ void tableLine(void*, const char* bytes, int length) {
   char line[mohr::TextLine::kCapacity + 1];
   std::memcpy(line, bytes, static_cast<std::size_t>(length));
   line[length] = '\n';
-  writeAll(1, line, static_cast<std::size_t>(length) + 1);
+  textio::writeUnitText(kTableUnit, line, static_cast<std::size_t>(length) + 1);
 }
 
 mohr::MohrValues values;
@@ -80,7 +88,7 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      writeAll(1, kUsage, sizeof kUsage - 1);
+      writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
     if (std::strcmp(argument, "--json") == 0 && !json) {
@@ -93,8 +101,18 @@ int main(int argc, char** argv) {
       refuseArguments("more than one argument: ", argument);
     folder = argument;
   }
-  if (folder != nullptr && chdir(folder) != 0)
-    refuseArguments("no such folder: ", folder);
+  if (folder != nullptr) {
+    switch (mohr::platform::changeFolder(folder)) {
+      case mohr::platform::FolderRefusal::None:
+        break;
+      case mohr::platform::FolderRefusal::NotAFolder:
+        refuseArguments("not a folder: ", folder);
+      case mohr::platform::FolderRefusal::NoEntry:
+        refuseArguments("cannot enter: ", folder);
+      case mohr::platform::FolderRefusal::Missing:
+        refuseArguments("no such folder: ", folder);
+    }
+  }
 
   textio::startConsoleEvents();
   analysis::RunState& s = analysis::runState;
@@ -103,7 +121,11 @@ int main(int argc, char** argv) {
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
 
+  // The picture is never the input, nor the report beside it; it takes its
+  // name only when the run completes, the table included.
+  textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
+  textio::attachStandardOutput(kTableUnit);
   mohr::writePicture(values, pictureLine, nullptr);
   if (json)
     mohr::writeJson(values, tableLine, nullptr);

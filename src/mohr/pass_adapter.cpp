@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "analysis/pass_sequence.h"
+#include "analysis/report_texts.h"
 
 namespace mohr {
 namespace {
@@ -24,11 +25,11 @@ void takePanel(void* context, const RunState& s, PassStage stage) {
       panel.firstVector[i] = s.firstVector(i + 1);
       panel.secondVector[i] = s.secondVector(i + 1);
     }
-    panel.elastic = s.caseType == 3 || s.caseType == 4;
+    panel.elastic = analysis::convertsTensor(s.caseType);
     panel.youngModulus = s.youngModulus;
     panel.poissonRatio = s.poissonRatio;
-    panel.stress = analysis::stressWording(s.caseType);
-    std::memcpy(panel.name, s.tensorName, kNameLength);
+    panel.stress = s.pass.kind->stress;
+    std::memcpy(panel.name, s.pass.kind->texts->name, kNameLength);
     std::memcpy(panel.units, s.units, kLabelLength);
     panel.firstMagnitude = s.pass.first.parts.magnitude;
     panel.firstNormal = s.pass.first.parts.normal;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "textio/writers/record_item.h"
+
 namespace mohr {
 
-// Receives each finished line, without terminator.
-using LineSink = void (*)(void* context, const char* bytes, int length);
+// Receives each finished line, without terminator; the writers' sink type.
+using LineSink = textio::RecordSink;
 
 // One line of output built in a fixed buffer; what would pass its end is
 // dropped (no line of the picture or the table comes near it).

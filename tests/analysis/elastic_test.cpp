@@ -11,8 +11,7 @@
 #include <limits>
 #include <random>
 
-#include "analysis/tensor_pass.h"
-#include "startup/fp_mode.h"
+#include "analysis/pass_formulas.h"
 #include "support/float_values.h"
 
 namespace {
@@ -55,10 +54,7 @@ void expectSymmetric(const Tensor3& c) {
   EXPECT_EQ(bits(c(3, 2)), bits(c(2, 3)));
 }
 
-class ElasticTest : public ::testing::Test {
- protected:
-  void SetUp() override { startup::setFloatingPointMode(); }
-};
+class ElasticTest : public ::testing::Test {};
 
 TEST_F(ElasticTest, ModuliAndLameConstant) {
   const struct {

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "analysis/report_texts.h"
 #include "analysis/run_state.h"
+#include "analysis/tensor_kind.h"
 #include "textio/reader/reader_fixture.h"
 
 namespace {
@@ -85,21 +87,24 @@ TEST_F(InputFile, SameValuesWithCrLfEmptyRemarksAndTabs) {
   EXPECT_EQ(state_.poissonRatio, 0.3f);
 }
 
-TEST_F(InputFile, CaseTypeSetsTheNames) {
+TEST_F(InputFile, CaseTypeChoosesTheKindAndItsNames) {
   const char stress[] = "ESFUERZOS    ";
   const char strain[] = "DEFORMACIONES";
-  const char none[13] = {};
   struct Names {
     const char* caseType;
+    bool stress;
     const char* tensorName;
     const char* convertedName;
   };
-  for (const Names& n : {Names{"1", stress, none}, Names{"2", strain, none},
-                         Names{"3", stress, strain}, Names{"4", strain, stress}}) {
+  for (const Names& n : {Names{"1", true, stress, strain}, Names{"2", false, strain, stress},
+                         Names{"3", true, stress, strain}, Names{"4", false, strain, stress}}) {
     SCOPED_TRACE(n.caseType);
     read(exampleRecords(n.caseType));
-    EXPECT_EQ(std::string(state_.tensorName, 13), std::string(n.tensorName, 13));
-    EXPECT_EQ(std::string(state_.convertedName, 13), std::string(n.convertedName, 13));
+    const analysis::TensorKind& kind = analysis::kindOfCase(state_.caseType);
+    EXPECT_EQ(kind.stress, n.stress);
+    EXPECT_EQ(std::string(kind.texts->name, 13), std::string(n.tensorName, 13));
+    EXPECT_EQ(std::string(kind.converted->texts->name, 13), std::string(n.convertedName, 13));
+    EXPECT_EQ(kind.converted->converted, &kind);
   }
 }
 

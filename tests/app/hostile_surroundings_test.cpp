@@ -1,17 +1,21 @@
-// The program where scripts, job runners and broken pipelines start it: with
-// standard descriptors closed, output into a pipe nobody reads, a file-size
-// or stack limit, its files FIFOs or devices, a console event at the worst
-// moment. In each, DATOS.DAT stays as it was, RESULTS.DAT holds whole records
-// only, no line of the input runs as a command, and the exit status and the
-// diagnostic tell what happened.
+// The two programs where scripts, job runners and broken pipelines start
+// them: with standard descriptors closed or aimed at the input, output into a
+// pipe nobody reads, a file-size or stack limit, outputs that are links to the
+// input, FIFOs or devices, a signal at the worst moment, no memory for the
+// stack trace. In each, DATOS.DAT stays as it was, RESULTS.DAT holds whole
+// records only, MOHR.SVG is the old picture or the whole new one, no line of
+// the input runs as a command, and the exit status and the diagnostic tell
+// what happened.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -33,8 +37,8 @@ using test_support::Output;
 using test_support::readFile;
 using test_support::runProgram;
 using test_support::splitLines;
-using test_support::targetCommand;
 using test_support::splitRecords;
+using test_support::targetCommand;
 using test_support::TempFolder;
 
 const std::string kMessage = "too many iterations in jacobi\n";
@@ -61,18 +65,40 @@ const std::string kPausing =
     "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 0 1\n" +
     kCommandTail;
 
-enum class Program { Plain, InterruptedAfterFirstRecord, FailingClose };
+enum class Program {
+  Plain,
+  InterruptedAfterFirstRecord,  // RUN_SEAM_SIGNAL right after the first record's write
+  FailingClose,
+  NoTraceMemory,  // the stack trace's library gets no memory for its state
+  Mohr,
+  MohrInterruptedAfterFirstRecord,
+  MohrNoTraceMemory,
+};
 
+// "" where the build has no such program (no trace library to starve).
 const char* programPath(Program p) {
   switch (p) {
     case Program::InterruptedAfterFirstRecord:
       return SEAM_INTERRUPT_EXE;
     case Program::FailingClose:
       return SEAM_FAILING_CLOSE_EXE;
+    case Program::NoTraceMemory:
+      return SEAM_NO_TRACE_MEMORY_EXE;
+    case Program::Mohr:
+      return MOHR_EXE;
+    case Program::MohrInterruptedAfterFirstRecord:
+      return MOHR_SEAM_INTERRUPT_EXE;
+    case Program::MohrNoTraceMemory:
+      return MOHR_SEAM_NO_TRACE_MEMORY_EXE;
     case Program::Plain:
       break;
   }
   return TENSORSTATE_EXE;
+}
+
+bool isCompanion(Program p) {
+  return p == Program::Mohr || p == Program::MohrInterruptedAfterFirstRecord ||
+         p == Program::MohrNoTraceMemory;
 }
 
 enum class ReportIs {
@@ -83,7 +109,18 @@ enum class ReportIs {
   OldOrNewOnly,  // the old report untouched, or new records and nothing of the old
   ReaderGotAll,  // a FIFO: its reader got the whole reference
   Device,        // a device: nothing to read back
+  AsSetUp,       // what the set-up left there (absent, an old report, a link to the input)
 };
+
+// MOHR.SVG, for the companion's rows.
+enum class PictureIs {
+  Reference,  // the companion's picture of the same input in plain surroundings
+  AsSetUp,    // what the set-up left there: absent, the old picture whole, a link's target
+  Device,     // a FIFO or a device: nothing to read back
+};
+
+// Standard output of a companion row that must be its whole value table.
+const std::string kTable = "\x01the value table";
 
 // What a row's set-up may arrange besides the plan: a file in place of the
 // folder's DATOS.DAT or RESULTS.DAT, and a helper at the other end of a FIFO.
@@ -100,7 +137,7 @@ struct Scene {
 using SetUp = std::function<void(Scene&)>;
 
 struct Row {
-  const char* name;
+  std::string name;
   std::string input;
   SetUp setUp;
   int status;
@@ -110,6 +147,9 @@ struct Row {
   std::string out = "";
   Program program = Program::Plain;
   std::vector<std::pair<std::string, std::string>> files = {};  // left by commands run at the pause
+  int signal = 0;  // the signal that must end the run, if one must
+  PictureIs picture = PictureIs::AsSetUp;
+  std::vector<std::string> wrapper = {};  // words before the program's command
 };
 
 std::string diagnostic(int number, const std::string& message, int unit, const char* file) {
@@ -119,6 +159,9 @@ std::string diagnostic(int number, const std::string& message, int unit, const c
 
 const std::string kEnd24 = diagnostic(24, "end-of-file during read", 1, "DATOS.DAT");
 const std::string kWrite38 = diagnostic(38, "error during write", 2, "RESULTS.DAT");
+const std::string kPictureWrite38 = diagnostic(38, "error during write", 3, "MOHR.SVG");
+const std::string kTableWrite38 =
+    "textio: severe (38): error during write, unit 4, file /dev/stdout";
 
 SetUp closing(std::vector<int> fds) {
   return [fds](Scene& s) { s.plan.closed = fds; };
@@ -224,6 +267,109 @@ SetUp reportIntoFifo() {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
     s.reportReader = open(path.c_str(), O_RDONLY | O_NONBLOCK);
     ASSERT_GE(s.reportReader, 0);
+  };
+}
+
+SetUp hardLinkedTo(const char* name, const char* target) {
+  return [name, target](Scene& s) {
+    unlink(s.folder.file(name).c_str());
+    ASSERT_EQ(link(s.folder.file(target).c_str(), s.folder.file(name).c_str()), 0);
+  };
+}
+
+SetUp oldReportLinkedFromPicture(SetUp linking) {
+  return [linking](Scene& s) {
+    s.folder.write("RESULTS.DAT", "OLD REPORT\r\n");
+    linking(s);
+  };
+}
+
+SetUp oldLongerPicture() {
+  return [](Scene& s) {
+    std::string old;
+    for (int i = 0; i < 400; ++i)
+      old += "<!-- OLD PICTURE LINE " + std::to_string(i) + " -->\n";
+    s.folder.write("MOHR.SVG", old);
+  };
+}
+
+// A file-size limit of `bytes`, with an older picture in place.
+SetUp pictureSizeLimit(rlim_t bytes) {
+  return [bytes](Scene& s) {
+    s.folder.write("MOHR.SVG", "<svg><!-- an older picture --></svg>\n");
+    s.plan.limits.push_back({RLIMIT_FSIZE, bytes});
+  };
+}
+
+// `name` a FIFO that nobody opens for reading.
+SetUp outputFifoWithoutReader(const char* name) {
+  return [name](Scene& s) {
+    ASSERT_EQ(mkfifo(s.folder.file(name).c_str(), 0644), 0);
+    s.plan.timeoutSeconds = 10;  // a run that reads its own output waits for ever
+  };
+}
+
+// `name` a FIFO of one page whose reader takes up to 100 bytes (at least the
+// first write) and leaves while the run still has more to write.
+SetUp outputFifoReaderLeaves(const char* name) {
+  return [name](Scene& s) {
+    const std::string path = s.folder.file(name);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    fcntl(reader, F_SETFL, 0);
+    s.plan.timeoutSeconds = 10;
+    s.helper = std::thread([reader] {
+      // Waits for the run's first bytes: until a writer has come, a read
+      // would see the end at once.
+      pollfd ready = {reader, POLLIN, 0};
+      poll(&ready, 1, 10000);
+      char bytes[100];
+      std::size_t got = 0;
+      const ssize_t first = read(reader, bytes, sizeof bytes);
+      if (first > 0)
+        got = static_cast<std::size_t>(first);
+      while (got < sizeof bytes && got > 0) {
+        pollfd more = {reader, POLLIN, 0};
+        if (poll(&more, 1, 0) <= 0)
+          break;  // nothing more yet: the run waits for the reader to go
+        const ssize_t n = read(reader, bytes + got, sizeof bytes - got);
+        if (n <= 0)
+          break;
+        got += static_cast<std::size_t>(n);
+      }
+      close(reader);
+    });
+    s.release = [path] {
+      const int fd = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0)
+        close(fd);
+    };
+  };
+}
+
+SetUp standardInputFrom(const char* name) {
+  return [name](Scene& s) {
+    s.plan.inputMode = Input::File;
+    s.plan.input = name;
+  };
+}
+
+// DATOS.DAT is /dev/stdin, a pipe that gives `bytes`.
+SetUp inputIsStandardInputsPipe(std::string bytes) {
+  return [bytes](Scene& s) {
+    unlink(s.folder.file("DATOS.DAT").c_str());
+    ASSERT_EQ(symlink("/dev/stdin", s.folder.file("DATOS.DAT").c_str()), 0);
+    s.plan.inputMode = Input::Text;
+    s.plan.input = bytes;
+  };
+}
+
+SetUp signalAfterFirstRecord(int signal, const char* file, SetUp more) {
+  return [signal, file, more](Scene& s) {
+    s.plan.environment = {{"RUN_SEAM_SIGNAL", std::to_string(signal)}, {"RUN_SEAM_FILE", file}};
+    more(s);
   };
 }
 
@@ -344,7 +490,164 @@ std::vector<Row> rows() {
        diagnostic(64, "input conversion error", 1, "DATOS.DAT"), true, ReportIs::Reference},
       {"SmallStackCtrlCAtThePause", kPausing, smallStack(ctrlCAtThePause()), 200, kControlC, true,
        ReportIs::WholePrefix, kMessage},
+      // An output that is the input is refused before anything is written or cut.
+      {"ReportIsALinkToTheInput", kLong, linkedTo("RESULTS.DAT", "DATOS.DAT"), 30,
+       diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::AsSetUp},
+      {"ReportIsAHardLinkToTheInput", kLong, hardLinkedTo("RESULTS.DAT", "DATOS.DAT"), 30,
+       diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::AsSetUp},
+      {"MohrPictureIsALinkToTheInput", kLong, linkedTo("MOHR.SVG", "DATOS.DAT"), 30,
+       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureIsAHardLinkToTheInput", kLong, hardLinkedTo("MOHR.SVG", "DATOS.DAT"), 30,
+       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureIsALinkToTheReport", kLong,
+       oldReportLinkedFromPicture(linkedTo("MOHR.SVG", "RESULTS.DAT")), 30,
+       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureIsAHardLinkToTheReport", kLong,
+       oldReportLinkedFromPicture(hardLinkedTo("MOHR.SVG", "RESULTS.DAT")), 30,
+       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
+      // Standard input that is the input is never read as pause replies.
+      {"StdinIsTheInputPausing", kPausing, standardInputFrom("DATOS.DAT"), 0, "", true,
+       ReportIs::Reference, kMessage},
+      {"InputIsStandardInputsPipePausing", kPausing, inputIsStandardInputsPipe(kPausing), 0, "",
+       true, ReportIs::Reference, kMessage},
+      {"MohrStdinIsTheInput",
+       kPausing,
+       standardInputFrom("DATOS.DAT"),
+       0,
+       "",
+       true,
+       ReportIs::AsSetUp,
+       kTable,
+       Program::Mohr,
+       {},
+       0,
+       PictureIs::Reference},
+      {"MohrInputIsStandardInputsPipe",
+       kPausing,
+       inputIsStandardInputsPipe(kPausing),
+       0,
+       "",
+       true,
+       ReportIs::AsSetUp,
+       kTable,
+       Program::Mohr,
+       {},
+       0,
+       PictureIs::Reference},
+      // Every signal that would end the run is held between the first record's
+      // write and the cut of the older file.
+      {"MohrCtrlCRightAfterTheFirstRecord", kLong,
+       signalAfterFirstRecord(SIGINT, "MOHR.SVG", oldLongerPicture()), 200, kControlC, true,
+       ReportIs::AsSetUp, "", Program::MohrInterruptedAfterFirstRecord},
+      // The outputs that are FIFOs: never their own reader.
+      {"ReportFifoWithoutReader", kLong, outputFifoWithoutReader("RESULTS.DAT"), 42,
+       diagnostic(42, "no such device", 2, "RESULTS.DAT"), true, ReportIs::Device},
+      // The report fits in the pipe: the run waits after its first record
+      // until the reader has gone.
+      {"ReportFifoReaderLeaves", kLong,
+       signalAfterFirstRecord(0, "RESULTS.DAT", outputFifoReaderLeaves("RESULTS.DAT")), 38,
+       kWrite38, true, ReportIs::Device, "", Program::InterruptedAfterFirstRecord},
+      {"MohrPictureFifoWithoutReader",
+       kLong,
+       outputFifoWithoutReader("MOHR.SVG"),
+       42,
+       diagnostic(42, "no such device", 3, "MOHR.SVG"),
+       true,
+       ReportIs::AsSetUp,
+       "",
+       Program::Mohr,
+       {},
+       0,
+       PictureIs::Device},
+      {"MohrPictureFifoReaderLeaves",
+       kLong,
+       outputFifoReaderLeaves("MOHR.SVG"),
+       38,
+       kPictureWrite38,
+       true,
+       ReportIs::AsSetUp,
+       "",
+       Program::Mohr,
+       {},
+       0,
+       PictureIs::Device},
+      // The companion's table and picture.
+      {"MohrTableIntoFullDisk", kLong, withOutput(Output::Full), 38, kTableWrite38, true,
+       ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrTableIntoPipeWithoutReader", kLong, withOutput(Output::NoReader), 38, kTableWrite38,
+       true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureOverFileSizeLimit", kLong, pictureSizeLimit(2000), 38, kPictureWrite38, true,
+       ReportIs::AsSetUp, "", Program::Mohr},
+      // No memory for the stack trace: the diagnostic, the header and the
+      // frames that can be named, and the failure's status.
+      {"NoTraceMemoryFailing", kFailing, nullptr, 24, kEnd24, true, ReportIs::Reference, "",
+       Program::NoTraceMemory},
+      {"NoTraceMemoryCtrlCAtThePause", kPausing, ctrlCAtThePause(), 200, kControlC, true,
+       ReportIs::WholePrefix, kMessage, Program::NoTraceMemory},
+      {"MohrNoTraceMemoryFailing", kFailing, nullptr, 24, kEnd24, true, ReportIs::AsSetUp, "",
+       Program::MohrNoTraceMemory},
   };
+  for (const int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
+    const std::string name = sigabbrev_np(signal);
+    table.push_back({"Sig" + name + "RightAfterTheFirstRecord",
+                     kLong,
+                     signalAfterFirstRecord(signal, "RESULTS.DAT", oldLongerReport()),
+                     -1,
+                     "",
+                     true,
+                     ReportIs::OldOrNewOnly,
+                     "",
+                     Program::InterruptedAfterFirstRecord,
+                     {},
+                     signal});
+    table.push_back({"MohrSig" + name + "RightAfterTheFirstRecord",
+                     kLong,
+                     signalAfterFirstRecord(signal, "MOHR.SVG", oldLongerPicture()),
+                     -1,
+                     "",
+                     true,
+                     ReportIs::AsSetUp,
+                     "",
+                     Program::MohrInterruptedAfterFirstRecord,
+                     {},
+                     signal});
+  }
+  // The same without memory for real: every mmap refused, where strace can
+  // run the program (not under an emulator).
+  if (std::string(TENSORSTATE_LAUNCHER_WORDS).empty()) {
+    const std::vector<std::string> refuseMmap = {
+        "strace",     "-f",        "-qq",
+        "-o",         "/dev/null", "-e",
+        "trace=mmap", "-e",        "inject=mmap:error=ENOMEM"};
+    table.push_back({"MmapRefusedFailing",
+                     kFailing,
+                     nullptr,
+                     24,
+                     kEnd24,
+                     true,
+                     ReportIs::Reference,
+                     "",
+                     Program::Plain,
+                     {},
+                     0,
+                     PictureIs::AsSetUp,
+                     refuseMmap});
+    table.push_back({"MohrMmapRefusedFailing",
+                     kFailing,
+                     nullptr,
+                     24,
+                     kEnd24,
+                     true,
+                     ReportIs::AsSetUp,
+                     "",
+                     Program::Mohr,
+                     {},
+                     0,
+                     PictureIs::AsSetUp,
+                     refuseMmap});
+  }
+  // Rows of a program this build does not have are left out.
+  std::erase_if(table, [](const Row& row) { return programPath(row.program)[0] == '\0'; });
   return table;
 }
 
@@ -368,14 +671,22 @@ bool isRecordPrefix(const std::string& part, const std::string& whole) {
 TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   const Row& row = GetParam();
   signal(SIGPIPE, SIG_IGN);  // a FIFO helper may write to a run that is gone
+  const bool companion = isCompanion(row.program);
 
-  // The report of the same input in plain surroundings.
+  // The report (or the companion's picture and table) of the same input in
+  // plain surroundings.
   std::string reference;
+  std::string referencePicture;
+  std::string referenceTable;
   {
     TempFolder plain;
     plain.write("DATOS.DAT", row.input);
     runProgram(targetCommand(TENSORSTATE_EXE), plain.path());
     reference = plain.read("RESULTS.DAT");
+    if (companion) {
+      referenceTable = runProgram(targetCommand(MOHR_EXE), plain.path()).out;
+      referencePicture = plain.read("MOHR.SVG");
+    }
   }
 
   TempFolder folder;
@@ -387,8 +698,19 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   struct stat inputBefore;
   const bool regularInput =
       lstat(folder.file("DATOS.DAT").c_str(), &inputBefore) == 0 && S_ISREG(inputBefore.st_mode);
+  auto regular = [&folder](const char* name) {
+    struct stat info;
+    return stat(folder.file(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+  };
+  const bool reportWasThere = regular("RESULTS.DAT");
+  const std::string reportBefore = reportWasThere ? folder.read("RESULTS.DAT") : "";
+  const bool pictureWasThere = regular("MOHR.SVG");
+  const std::string pictureBefore = pictureWasThere ? folder.read("MOHR.SVG") : "";
 
-  const ChildOutcome run = runProgram(targetCommand(programPath(row.program)), folder.path(), plan);
+  std::vector<std::string> command = row.wrapper;
+  for (const std::string& word : targetCommand(programPath(row.program)))
+    command.push_back(word);
+  const ChildOutcome run = runProgram(command, folder.path(), plan);
   if (scene.helper.joinable()) {
     if (scene.release)
       scene.release();
@@ -396,9 +718,9 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   }
 
   EXPECT_FALSE(run.timedOut) << "the run hung";
-  EXPECT_EQ(run.termSignal, 0) << "killed by signal " << run.termSignal;
+  EXPECT_EQ(run.termSignal, row.signal) << "killed by signal " << run.termSignal;
   EXPECT_EQ(run.exitStatus, row.status) << run.err;
-  EXPECT_EQ(run.out, row.out);
+  EXPECT_EQ(run.out, row.out == kTable ? referenceTable : row.out);
   if (!row.errSeen) {
     EXPECT_EQ(run.err, "");
   } else if (row.errLine.empty()) {
@@ -418,9 +740,7 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
     EXPECT_EQ(folder.read(name), bytes) << name;
 
   // A FIFO or a device is not read back: a read could wait, or never end.
-  struct stat reportInfo;
-  const bool regularReport =
-      stat(folder.file("RESULTS.DAT").c_str(), &reportInfo) == 0 && S_ISREG(reportInfo.st_mode);
+  const bool regularReport = regular("RESULTS.DAT");
   const std::string report = regularReport ? folder.read("RESULTS.DAT") : "";
   switch (row.report) {
     case ReportIs::Reference:
@@ -457,6 +777,32 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
       break;
     case ReportIs::Device:
       break;
+    case ReportIs::AsSetUp:
+      EXPECT_EQ(regularReport, reportWasThere);
+      EXPECT_EQ(report, reportBefore);
+      break;
+  }
+
+  if (companion) {
+    const bool regularPicture = regular("MOHR.SVG");
+    const std::string picture = regularPicture ? folder.read("MOHR.SVG") : "";
+    switch (row.picture) {
+      case PictureIs::Reference:
+        EXPECT_EQ(picture, referencePicture);
+        break;
+      case PictureIs::AsSetUp:
+        EXPECT_EQ(regularPicture, pictureWasThere);
+        EXPECT_EQ(picture, pictureBefore) << "MOHR.SVG changed";
+        break;
+      case PictureIs::Device:
+        break;
+    }
+    // A run that ended by itself leaves no piece of a new picture behind.
+    if (row.signal == 0) {
+      for (const std::string& entry : folder.entries())
+        EXPECT_TRUE(entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG")
+            << entry << " left in the folder";
+    }
   }
 }
 

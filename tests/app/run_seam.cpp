@@ -1,11 +1,18 @@
-// Linked into test builds of the program with one system call wrapped
+// Linked into test builds of the two programs with one call wrapped
 // (-Wl,--wrap=...), to make a moment that is rare in real runs certain:
-//   RUN_SEAM_INTERRUPT: Ctrl-C arrives right after the first record's write
-//     reaches RESULTS.DAT, before anything else happens to the file;
+//   RUN_SEAM_INTERRUPT: a signal arrives right after the first write to an
+//     output reaches it, before anything else happens to the file. The signal
+//     is RUN_SEAM_SIGNAL's number (default SIGINT), the output the file whose
+//     name begins with RUN_SEAM_FILE (default RESULTS.DAT). Signal 0: no
+//     signal, the run waits there until the output (a FIFO) has no reader;
 //   RUN_SEAM_FAILING_CLOSE: the close of RESULTS.DAT reports an I/O error, as
-//     a write error the system defers to the close would.
+//     a write error the system defers to the close would;
+//   RUN_SEAM_NO_TRACE_MEMORY: the stack trace's library cannot get memory
+//     for its state, as under an address-space limit.
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -13,8 +20,9 @@
 
 namespace {
 
-// Whether `fd` is the report, by the name the system gives it.
-bool isReport(int fd) {
+// Whether `fd` is a file whose name begins with `prefix`, by the name the
+// system gives it.
+[[maybe_unused]] bool isFile(int fd, const char* prefix) {
   char link[32] = "/proc/self/fd/";
   char digits[16];
   int n = 0;
@@ -31,10 +39,9 @@ bool isReport(int fd) {
   if (length <= 0)
     return false;
   target[length] = '\0';
-  const char name[] = "/RESULTS.DAT";
-  const std::size_t nameLength = sizeof name - 1;
-  return static_cast<std::size_t>(length) >= nameLength &&
-         strcmp(target + length - nameLength, name) == 0;
+  const char* slash = strrchr(target, '/');
+  const char* base = slash != nullptr ? slash + 1 : target;
+  return strncmp(base, prefix, strlen(prefix)) == 0;
 }
 
 }  // namespace
@@ -47,9 +54,19 @@ ssize_t __real_write(int fd, const void* bytes, size_t count);
 ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
   static bool interrupted = false;
   const ssize_t written = __real_write(fd, bytes, count);
-  if (!interrupted && isReport(fd)) {
+  const char* file = getenv("RUN_SEAM_FILE");
+  if (!interrupted && isFile(fd, file != nullptr ? file : "RESULTS.DAT")) {
     interrupted = true;
-    raise(SIGINT);
+    const char* number = getenv("RUN_SEAM_SIGNAL");
+    const int signal = number != nullptr ? atoi(number) : SIGINT;
+    if (signal != 0) {
+      raise(signal);
+    } else {
+      // A writer is told of a FIFO without readers by POLLERR.
+      pollfd output = {fd, 0, 0};
+      while (poll(&output, 1, -1) < 0 || (output.revents & POLLERR) == 0) {
+      }
+    }
   }
   return written;
 }
@@ -59,13 +76,22 @@ ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
 int __real_close(int fd);
 
 int __wrap_close(int fd) {
-  const bool report = isReport(fd);
+  const bool report = isFile(fd, "RESULTS.DAT");
   const int result = __real_close(fd);
   if (report && result == 0) {
     errno = EIO;
     return -1;
   }
   return result;
+}
+#endif
+
+#ifdef RUN_SEAM_NO_TRACE_MEMORY
+struct backtrace_state;
+using backtrace_error_callback = void (*)(void* data, const char* message, int number);
+
+backtrace_state* __wrap_backtrace_create_state(const char*, int, backtrace_error_callback, void*) {
+  return nullptr;
 }
 #endif
 }

@@ -232,7 +232,7 @@ struct Arguments {
   std::vector<std::string> args;
   int status;
   const char* stdoutStart;
-  const char* stderrStart;
+  std::string stderrStart;
 };
 
 void PrintTo(const Arguments& c, std::ostream* os) {
@@ -283,6 +283,43 @@ INSTANTIATE_TEST_SUITE_P(
                   2,
                   "",
                   "tensorstate-mohr: no such folder: nowhere\nUsage: tensorstate-mohr"},
+        Arguments{"a file, not a folder",
+                  {"case/DATOS.DAT"},
+                  2,
+                  "",
+                  "tensorstate-mohr: not a folder: case/DATOS.DAT\nUsage: tensorstate-mohr"},
+        // The message keeps 511 characters and its LF: a long name is cut
+        // with an ellipsis, never left out.
+        Arguments{"a long missing folder",
+                  {std::string(600, 'n')},
+                  2,
+                  "",
+                  "tensorstate-mohr: no such folder: " + std::string(474, 'n') +
+                      "...\nUsage: tensorstate-mohr"},
         Arguments{"no argument, no DATOS.DAT here", {}, 29, "", "textio: severe (29)"}));
+
+// A folder the user may not enter is told apart from a missing one. As root,
+// which enters any folder, the run is made as an unprivileged user.
+TEST(CommandLine, FolderThatCannotBeEntered) {
+  TempFolder folder;
+  ASSERT_EQ(mkdir(folder.file("locked").c_str(), 0755), 0);
+  folder.write("locked/DATOS.DAT", input(1));
+  folder.write("probe", "");
+  const auto asOther = test_support::makeReadOnly(folder, "probe", kMohr);
+  if (!asOther.possible || (geteuid() == 0 && asOther.prefix.empty()))
+    GTEST_SKIP() << "no user here to whom a folder can be closed: " << asOther.way;
+  ASSERT_EQ(chmod(folder.file("locked").c_str(), 0), 0);
+  std::vector<std::string> argv = asOther.prefix;
+  for (const std::string& word : test_support::targetCommand(kMohr))
+    argv.push_back(word);
+  argv.push_back("locked");
+  ChildPlan plan;
+  plan.inputMode = Input::Closed;
+  const ChildOutcome run = test_support::runProgram(argv, folder.path(), plan);
+  chmod(folder.file("locked").c_str(), 0755);
+  EXPECT_EQ(run.exitStatus, 2);
+  EXPECT_TRUE(run.err.starts_with("tensorstate-mohr: cannot enter: locked\nUsage:")) << run.err;
+  EXPECT_FALSE(folder.exists("locked/MOHR.SVG"));
+}
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "mohr_table.h"
-#include "startup/fp_mode.h"
 #include "support/child_run.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
@@ -23,14 +22,14 @@ using test_support::ChildOutcome;
 using test_support::ChildPlan;
 using test_support::TempFolder;
 
-using textio::FreeFormatItem;
+using textio::RecordItem;
 
-FreeFormatItem text(const std::string& t) {
-  return FreeFormatItem::ofText(t.data(), static_cast<int>(t.size()));
+RecordItem text(const std::string& t) {
+  return RecordItem::ofText(t.data(), static_cast<int>(t.size()));
 }
 
-FreeFormatItem real(float x) {
-  return FreeFormatItem::ofReal(x);
+RecordItem real(float x) {
+  return RecordItem::ofReal(x);
 }
 
 void keepRecord(void* context, const char* bytes, int length) {
@@ -39,7 +38,7 @@ void keepRecord(void* context, const char* bytes, int length) {
 }
 
 // The record the free-format writer makes of these items.
-std::string freeRecord(std::initializer_list<FreeFormatItem> items) {
+std::string freeRecord(std::initializer_list<RecordItem> items) {
   std::vector<std::string> records;
   textio::buildFreeFormatRecords(items.begin(), static_cast<int>(items.size()), keepRecord,
                                  &records);
@@ -177,10 +176,3 @@ TEST(ReferenceCases, TheCompanionShowsTheReportsFloats) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // The expected GAMMA is shear + shear, in the program's mode.
-  startup::setFloatingPointMode();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -17,7 +17,6 @@
 #include "mohr/svg_picture.h"
 #include "mohr/text_line.h"
 #include "mohr/value_table.h"
-#include "startup/fp_mode.h"
 #include "support/float_values.h"
 
 namespace {
@@ -672,10 +671,3 @@ TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  // As in the program, so that subnormal values are read as zero here too.
-  startup::setFloatingPointMode();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/fp_mode.h"
 #include "support/float_values.h"
 
 namespace {
@@ -55,17 +54,33 @@ constexpr ExactCase kExactCases[] = {
     {"signalling NaN, made quiet", 0x7F800001, 0x7FC00001},
 };
 
+// The processor's default floating-point mode for the scope's life; the
+// tests' main has set the program's, which comes back at the end.
+class DefaultMode {
+ public:
+  DefaultMode() {
+    std::fegetenv(&saved_);
+    std::fesetenv(FE_DFL_ENV);
+  }
+  ~DefaultMode() { std::fesetenv(&saved_); }
+  DefaultMode(const DefaultMode&) = delete;
+  DefaultMode& operator=(const DefaultMode&) = delete;
+
+ private:
+  std::fenv_t saved_;
+};
+
 class ArcCosineTest : public ::testing::TestWithParam<ExactCase> {};
 
 TEST_P(ArcCosineTest, ExactPointsWithAndWithoutTheMode) {
   const ExactCase& c = GetParam();
-  EXPECT_EQ(bits(numeric::arcCosine(fromBits(c.x))), c.result) << "without the mode";
-  std::fenv_t saved;
-  ASSERT_EQ(std::fegetenv(&saved), 0);
-  startup::setFloatingPointMode();
-  const std::uint32_t withMode = bits(numeric::arcCosine(fromBits(c.x)));
-  std::fesetenv(&saved);
-  EXPECT_EQ(withMode, c.result) << "with the mode";
+  EXPECT_EQ(bits(numeric::arcCosine(fromBits(c.x))), c.result) << "with the mode";
+  std::uint32_t withoutMode;
+  {
+    const DefaultMode mode;
+    withoutMode = bits(numeric::arcCosine(fromBits(c.x)));
+  }
+  EXPECT_EQ(withoutMode, c.result) << "without the mode";
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, ArcCosineTest, ::testing::ValuesIn(kExactCases),
@@ -110,6 +125,7 @@ constexpr std::uint32_t kAgainstReference[] = {
 };
 
 TEST(ArcCosineReference, AgreesWithMpfr) {
+  const DefaultMode mode;
   for (std::uint32_t b : kAgainstReference) {
     const float x = fromBits(b);
     EXPECT_EQ(bits(numeric::arcCosine(x)), reference(x)) << std::hex << "x 0x" << b;
@@ -117,13 +133,10 @@ TEST(ArcCosineReference, AgreesWithMpfr) {
 }
 
 TEST(ArcCosineReference, SameResultInTheProgramsMode) {
-  std::fenv_t saved;
-  ASSERT_EQ(std::fegetenv(&saved), 0);
-  startup::setFloatingPointMode();
   std::uint32_t withMode[std::size(kAgainstReference)];
   for (std::size_t i = 0; i < std::size(kAgainstReference); ++i)
     withMode[i] = bits(numeric::arcCosine(fromBits(kAgainstReference[i])));
-  std::fesetenv(&saved);
+  const DefaultMode mode;
   for (std::size_t i = 0; i < std::size(kAgainstReference); ++i)
     EXPECT_EQ(withMode[i], reference(fromBits(kAgainstReference[i])))
         << std::hex << "x 0x" << kAgainstReference[i];

@@ -11,7 +11,7 @@
 #include <random>
 
 #include "analysis/elastic.h"
-#include "analysis/tensor_pass.h"
+#include "analysis/pass_formulas.h"
 #include "numeric/jacobi.h"
 #include "startup/fp_mode.h"
 #include "support/float_values.h"

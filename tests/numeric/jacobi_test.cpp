@@ -1,10 +1,7 @@
 #include "numeric/jacobi.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <bit>
 #include <cfloat>
@@ -16,8 +13,9 @@
 #include <random>
 #include <string>
 
-#include "startup/fp_mode.h"
+#include "support/child_run.h"
 #include "support/float_values.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -64,8 +62,9 @@ void expectOnlyUpperChanged(const Tensor3& before, const Tensor3& after) {
 }
 
 // The solver pauses on the console when it does not converge, so the calls
-// that may pause run in a child process with standard input from /dev/null
-// (the pause then returns at once) and standard output captured.
+// that may pause run in a child process with an empty standard input (the
+// pause then returns at once) and standard output captured; the results come
+// back through shared memory.
 struct Solved {
   Tensor3 a;
   Vector3 d;
@@ -89,36 +88,16 @@ ChildRun solveInChild(const Tensor3* inputs, int count) {
     return run;
   }
   auto* results = static_cast<Solved*>(shared);
-  int out[2];
-  if (pipe(out) != 0) {
-    ADD_FAILURE() << "pipe failed";
-    return run;
-  }
-  std::fflush(stdout);
-  std::fflush(stderr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(out[0]);
-    const int devNull = open("/dev/null", O_RDONLY);
-    dup2(devNull, STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
+  const test_support::TempFolder folder;
+  const test_support::ChildOutcome outcome = test_support::runChild(folder.path(), [&] {
     for (int k = 0; k < count; ++k) {
       results[k].a = inputs[k];
       jacobi(results[k].a, results[k].d, results[k].v);
     }
     std::fflush(stdout);
-    _exit(0);
-  }
-  close(out[1]);
-  char buffer[4096];
-  ssize_t got;
-  while ((got = read(out[0], buffer, sizeof buffer)) > 0) {
-    run.console.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.exitedNormally = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  });
+  run.console = outcome.out;
+  run.exitedNormally = outcome.exitStatus == 0;
   std::memcpy(run.results, results, sizeof run.results);
   munmap(shared, sizeof run.results);
   for (std::size_t at = run.console.find(kPauseText); at != std::string::npos;
@@ -132,10 +111,7 @@ ChildRun solveInChild(const Tensor3& input) {
   return solveInChild(&input, 1);
 }
 
-class JacobiTest : public ::testing::Test {
- protected:
-  void SetUp() override { startup::setFloatingPointMode(); }
-};
+class JacobiTest : public ::testing::Test {};
 
 TEST_F(JacobiTest, DiagonalMatrixReturnsAtOnce) {
   const float subnormal = fromBits(0x00000005u);  // read as zero in this mode

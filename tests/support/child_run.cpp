@@ -62,6 +62,8 @@ void setSurroundings(const ChildPlan& plan) {
   }
   if (plan.bareEnvironment)
     clearenv();
+  for (const auto& [name, value] : plan.environment)
+    setenv(name.c_str(), value.c_str(), 1);
 }
 
 ChildOutcome run(const std::string& folder, const std::function<void()>& body,
@@ -86,9 +88,20 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
       dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPair[1], 2);
+    // The parent's ends: a body that is not replaced by a program would keep
+    // them open, and its standard input would never reach its end.
+    close(inPipe[1]);
+    close(outPipe[0]);
+    close(errPair[0]);
     resetSignals(plan);
     if (chdir(folder.c_str()) != 0)
       _exit(126);
+    if (plan.inputMode == Input::File) {
+      const int fd = open(plan.input.c_str(), O_RDONLY);
+      if (fd < 0 || dup2(fd, 0) != 0)
+        _exit(125);
+      close(fd);
+    }
     setSurroundings(plan);
     body();
     _exit(0);
@@ -106,7 +119,7 @@ ChildOutcome run(const std::string& folder, const std::function<void()>& body,
 
   int inFd = inPipe[1];
   std::size_t inputDone = 0;
-  if (plan.inputMode == Input::Closed) {
+  if (plan.inputMode == Input::Closed || plan.inputMode == Input::File) {
     close(inFd);
     inFd = -1;
   } else {

@@ -23,6 +23,7 @@ enum class Input {
   Text,      // `input` is written to standard input, which is then closed
   KeptOpen,  // `input` is written and standard input stays open: reads wait
   Closed,    // the child has no standard input at all
+  File,      // standard input is the file of the child's folder named by `input`
 };
 
 enum class Output {
@@ -53,6 +54,7 @@ struct ChildPlan {
   Output output = Output::Captured;
   std::vector<Limit> limits;
   bool bareEnvironment = false;
+  std::vector<std::pair<std::string, std::string>> environment;  // set after the clearing
   int timeoutSeconds = 30;
 };
 

@@ -1,46 +1,35 @@
 #include "textio/failures/console_events.h"
 
-#include <signal.h>
-
 #include "textio/failures/failure.h"
+#include "textio/failures/platform.h"
 
 namespace textio {
 namespace {
 
-struct ConsoleEvent {
-  int signal;
+struct EventEnd {
   const char* name;
   int exitStatus;
 };
 
-// Ctrl-C is no success: it ends with the failure's own number.
-constexpr ConsoleEvent kEvents[] = {
-    {SIGINT, "control-C", 200},
-    {SIGQUIT, "control-BREAK", 1},
-    {SIGHUP, "window-CLOSE", 2},
+// By platform::ConsoleEvent. Ctrl-C is no success: it ends with the
+// failure's own number.
+constexpr EventEnd kEventEnds[] = {
+    {"control-C", 200},
+    {"control-BREAK", 1},
+    {"window-CLOSE", 2},
 };
 
 bool started = false;
-sigset_t maskBeforeHold;
 
-sigset_t consoleSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  for (const ConsoleEvent& event : kEvents)
-    sigaddset(&set, event.signal);
-  return set;
-}
-
-// Runs on the main line wherever it was stopped, with the three signals
-// blocked. Everything it reaches is safe there: the diagnostic is composed
-// on this stack and written with write(2), and the stack trace allocates
-// nothing. A run already on its way out of a failure is left to finish.
-void onConsoleEvent(int signal) {
+// Wherever the system delivers the event (the main line stopped where it
+// was, or a thread of the system's own), everything it reaches is safe
+// there: the diagnostic is composed in a static buffer and written with one
+// system call, and the stack trace allocates nothing. A run already on its
+// way out of a failure is left to finish.
+void onConsoleEvent(platform::ConsoleEvent event) {
   if (runIsEnding())
     return;
-  for (const ConsoleEvent& event : kEvents)
-    if (event.signal == signal)
-      reportConsoleEvent(event.name, event.exitStatus);
+  reportConsoleEvent(kEventEnds[event].name, kEventEnds[event].exitStatus);
 }
 
 }  // namespace
@@ -49,25 +38,15 @@ void startConsoleEvents() {
   if (started)
     return;
   started = true;
-  struct sigaction action = {};
-  action.sa_handler = onConsoleEvent;
-  action.sa_mask = consoleSignals();
-  for (const ConsoleEvent& event : kEvents) {
-    // A signal ignored when the run began (nohup, a background job) stays so.
-    struct sigaction current;
-    if (sigaction(event.signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
-      continue;
-    sigaction(event.signal, &action, nullptr);
-  }
+  platform::installConsoleEvents(onConsoleEvent);
 }
 
-void holdConsoleEvents() {
-  const sigset_t held = consoleSignals();
-  sigprocmask(SIG_BLOCK, &held, &maskBeforeHold);
+void holdEndingSignals() {
+  platform::holdEndingSignals();
 }
 
-void releaseConsoleEvents() {
-  sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
+void releaseEndingSignals() {
+  platform::releaseEndingSignals();
 }
 
 }  // namespace textio

@@ -9,10 +9,12 @@ namespace textio {
 // left ignored. A second call does nothing.
 void startConsoleEvents();
 
-// Hold the three console signals back across a step that must not be split
-// (a signal that comes meanwhile is delivered at the release), and let them
-// through again. Not nested.
-void holdConsoleEvents();
-void releaseConsoleEvents();
+// Hold back every signal from outside that would end the run (the console
+// ones, TERM, ALRM, USR1, USR2, VTALRM, PROF and the rest; not the faults of
+// the run itself, nor SIGKILL, which nothing holds) across a step that must
+// not be split, and let them through again: one that came meanwhile is
+// delivered at the release. Not nested.
+void holdEndingSignals();
+void releaseEndingSignals();
 
 }  // namespace textio

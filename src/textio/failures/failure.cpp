@@ -1,12 +1,9 @@
 #include "textio/failures/failure.h"
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cerrno>
 #include <cstddef>
 
+#include "textio/failures/platform.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/failures/text_buffer.h"
 
@@ -68,7 +65,7 @@ int endingStatus = 0;
 // ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
   if (ending.test_and_set())
-    _exit(endingStatus);
+    platform::endProcess(endingStatus);
   endingStatus = status;
 }
 
@@ -97,48 +94,30 @@ void putMessage(TextBuffer& text, const char* message, int unit, const char* nam
   }
 }
 
+ProcessEnd processEnd = nullptr;  // nullptr: _exit
+
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
-  // A standard error that nobody reads any more must not turn the exit
-  // status into a death by SIGPIPE.
-  sigset_t pipe;
-  sigemptyset(&pipe);
-  sigaddset(&pipe, SIGPIPE);
-  sigprocmask(SIG_BLOCK, &pipe, nullptr);
-  while (length > 0) {
-    const ssize_t n = write(STDERR_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      break;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
+  platform::writeStandardError(bytes, length);
+  closeAllUnits();
+  endProcess(status);
+}
+
+}  // namespace
+
+void setProcessEnd(ProcessEnd end) {
+  processEnd = end;
+}
+
+void endProcess(int status) {
+  if (processEnd != nullptr) {
+    // The harness goes on with another run, which may end in its turn.
+    ending.clear();
+    processEnd(status);
   }
-  closeAllUnits();
-  _exit(status);
+  platform::endProcess(status);
 }
-
-}  // namespace
-
-#ifdef TEXTIO_FUZZ_SEAM
-namespace {
-RunEndHook runEndHook = nullptr;
-}  // namespace
-
-void setRunEndHook(RunEndHook hook) {
-  runEndHook = hook;
-}
-
-void endThroughHook(int status) {
-  closeAllUnits();
-  ending.clear();
-  if (runEndHook == nullptr)
-    _exit(status);
-  runEndHook(status);
-  _exit(status);  // a hook that returns still ends the run
-}
-#endif
 
 void setUnitHooks(const UnitHooks& hooks) {
   unitHooks = hooks;
@@ -156,9 +135,6 @@ const RunFailure* findFailure(int number) {
 }
 
 void reportFailure(int number, int unit) {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(number);
-#endif
   claimTheEnd(number);
   const RunFailure* failure = findFailure(number);
   const char* path = unitHooks.pathOf != nullptr ? unitHooks.pathOf(unit) : nullptr;
@@ -174,9 +150,6 @@ void reportFailure(int number, int unit) {
 }
 
 void reportConsoleEvent(const char* eventName, int exitStatus) {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(exitStatus);
-#endif
   claimTheEnd(exitStatus);
   const RunFailure* failure = findFailure(kConsoleEvent);
 

@@ -55,15 +55,15 @@ bool runIsEnding();
 // due to control-C event"), ending the process with `exitStatus`.
 [[noreturn]] void reportConsoleEvent(const char* eventName, int exitStatus);
 
-#ifdef TEXTIO_FUZZ_SEAM
-// Fuzz builds only: every end of the run (a failure or the normal end) closes
-// the units and calls the hook with the exit status instead of ending the
-// process, and no diagnostic is written. The hook must not return.
-using RunEndHook = void (*)(int status);
-void setRunEndHook(RunEndHook hook);
+// How the process ends once a run's end is reported and its units closed:
+// `_exit` with the status, unless a harness that makes many runs in one
+// process (a fuzzer) registers its own end, as the unit layer registers its
+// hooks. Such an end must not return; the next run may then end again.
+using ProcessEnd = void (*)(int status);
+void setProcessEnd(ProcessEnd end);
 
-// Ends the run through the hook; used by the failure and normal-end paths.
-[[noreturn]] void endThroughHook(int status);
-#endif
+// Ends the process through the registered end; the failure path and the
+// normal end both come here.
+[[noreturn]] void endProcess(int status);
 
 }  // namespace textio

@@ -16,9 +16,4 @@ namespace textio {
 // nothing of it is prepared at start.
 std::size_t appendStackTrace(char* out, std::size_t used, std::size_t capacity);
 
-// The routine column for a symbol or debug-information name: the last name of
-// a mangled symbol, else the unqualified name without parameters or template
-// arguments, cut to `capacity` - 1 characters and terminated.
-void routineName(const char* symbol, char* out, std::size_t capacity);
-
 }  // namespace textio

@@ -1,18 +1,20 @@
 #include "textio/pause/pause.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
+
+#include "textio/failures/whole_write.h"
+#include "textio/pause/platform.h"
+#include "textio/units/units.h"
 
 namespace textio {
 namespace {
 
-// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN), so
-// a longer line could not reach the command processor whole anyway.
-constexpr std::size_t kLineCapacity = 128 * 1024;
+// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN)
+// with its terminating zero, so a longer line could not reach the command
+// processor at all.
+constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
+std::size_t lineLength;
 
 enum class Reply {
   Empty,    // first character LF or CR: go on
@@ -21,16 +23,10 @@ enum class Reply {
   End,      // end of input or a read error: go on
 };
 
+// A message that cannot be written (a pipe nobody reads) is dropped: the
+// pause still waits for its reply.
 void writeAll(const char* bytes, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(STDOUT_FILENO, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n <= 0)
-      return;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
+  (void)writeWhole(StandardStream::Output, bytes, length);
 }
 
 // The text and its LF, in one write (the program's only text is short).
@@ -54,9 +50,7 @@ Reply readReply() {
   bool tooLong = false;
   for (;;) {
     char c;
-    const ssize_t n = read(STDIN_FILENO, &c, 1);
-    if (n < 0 && errno == EINTR)
-      continue;
+    const long long n = platform::readStandardInput(&c, 1);
     if (n < 0)
       return Reply::End;
     if (n == 0) {
@@ -70,10 +64,7 @@ Reply readReply() {
     if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
       // The rest of the line, if it is longer than its CR, is part of it.
       while (c != '\n') {
-        const ssize_t m = read(STDIN_FILENO, &c, 1);
-        if (m < 0 && errno == EINTR)
-          continue;
-        if (m <= 0)
+        if (platform::readStandardInput(&c, 1) <= 0)
           break;
       }
       return Reply::Empty;
@@ -94,20 +85,27 @@ Reply readReply() {
       break;
   }
   line[length] = '\0';
+  lineLength = length;
   return Reply::Command;
 }
 
 }  // namespace
 
 void pauseWithMessage(const char* text) {
+  // Standard input that is the input file itself (redirected from it, or the
+  // pipe it is read from) holds no replies: its lines must never run as
+  // commands. It counts as ended.
+  const bool inputIsTheFile = standardInputIsUnit(kInputUnit);
   for (;;) {
     show(text);
+    if (inputIsTheFile)
+      return;
     switch (readReply()) {
       case Reply::Empty:
       case Reply::End:
         return;
       case Reply::Command:
-        (void)!std::system(line);
+        platform::runCommand(line, lineLength);
         break;
       case Reply::TooLong:
         break;

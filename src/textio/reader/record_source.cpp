@@ -6,15 +6,12 @@
 
 #include "textio/units/units.h"
 
-// Tests and fuzzers build the source with a few bytes here so that values,
-// texts and line ends span many fills.
-#ifndef TEXTIO_READER_BUFFER_BYTES
-#define TEXTIO_READER_BUFFER_BYTES 65536
-#endif
-
 namespace textio {
 namespace {
 
+// The read buffer's size is the build's: 64 KiB for the programs, a few bytes
+// for tests and fuzzers, so that values, texts and line ends span many fills
+// (src/textio/reader/CMakeLists.txt).
 constexpr std::size_t kBufferBytes = TEXTIO_READER_BUFFER_BYTES;
 constexpr int kEndOfFileByte = -1;
 constexpr char kEndOfFileMark = 0x1A;  // a line of this byte alone ends the file

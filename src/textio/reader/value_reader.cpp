@@ -136,24 +136,38 @@ std::int64_t readUndelimitedText(bool afterRepeat) {
   }
 }
 
+// A logical value where a number goes: no number item takes one, so it is
+// failure 64 once its characters are read, up to a blank, tab, comma, slash,
+// ")" or the end of the record; a value over the length limit is failure 59
+// first, as any is.
+[[noreturn]] void refuseLogicalValue() {
+  for (;;) {
+    const int c = peekChar();
+    if (isBlank(c) || c == ',' || c == '/' || c == ')' || c == kEndOfRecord)
+      fail(kConversionError);
+    appendChar(c);
+    takeChar();
+  }
+}
+
 // The characters of a value for a number item, up to a blank, tab, comma,
 // slash, ")" or the end of the record, and also "*" unless the value is a
 // word beginning with I or N (where a part in parentheses after N is taken
-// whole). A logical value is failure 64 at once: no number item takes one.
+// whole). A logical value is refused (refuseLogicalValue).
 // Returns a repeat count when the characters are digits and "*" follows.
 std::int64_t readNumberChars(bool afterRepeat) {
   value.kind = ValueKind::Number;
   value.length = 0;
   int c = peekChar();
   if (isLogicalStart(c))
-    fail(kConversionError);
+    refuseLogicalValue();
   bool word = false;
   bool nanWord = false;
   if (c == '.') {
     appendChar(c);
     takeChar();
     if (isLogicalStart(peekChar()))
-      fail(kConversionError);
+      refuseLogicalValue();
   } else {
     if (c == '+' || c == '-') {
       appendChar(c);

@@ -1,39 +1,47 @@
 #include "textio/units/units.h"
 
-#include <fcntl.h>
-#include <limits.h>
-#include <sys/stat.h>
-#include <sys/uio.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "textio/failures/console_events.h"
 #include "textio/failures/failure.h"
+#include "textio/failures/whole_write.h"
+#include "textio/units/platform.h"
 
 namespace textio {
 namespace {
 
-constexpr std::size_t kNameCapacity = 4096;
-constexpr std::size_t kPathCapacity = PATH_MAX + 1 + kNameCapacity + 1;
+using platform::FileHandle;
+using platform::kNoFile;
 
 struct Unit {
   int number;
-  bool named;  // openUnit was asked for it: `path` holds its full path name
-  int fd;      // -1 while not open
+  bool named;     // openUnit was asked for it: `path` holds its full path name
+  FileHandle fd;  // kNoFile while not open
   bool readOnly;
   bool truncateAtNextWrite;
-  bool regular;      // a regular file, which can be cut; a device or FIFO cannot
-  bool written;      // a record was written, so its close is checked
-  off_t recordsEnd;  // end of the last whole record written
-  char path[kPathCapacity];
+  bool regular;     // a regular file, which can be cut; a device or FIFO cannot
+  bool written;     // a record was written, so its close is checked
+  bool borrowed;    // standard output: written to, never closed
+  bool identified;  // `identity` is known
+  platform::FileIdentity identity;
+  long long recordsEnd;  // end of the last whole record written
+  // A unit that replaces its file writes a new one, `fresh`, which becomes
+  // `name` at the normal end and is removed at a failure.
+  bool replacing;
+  char name[platform::kNameCapacity];
+  char fresh[platform::kNameCapacity + 24];
+  char path[platform::kPathCapacity];
 };
 
 // Zero-filled at start like the rest of the run's state; `fd` 0 there means
 // "never opened", told apart by `named`.
 constexpr int kMaxUnits = 4;
 Unit units[kMaxUnits];
+
+// Files the run reads that are not units of its own (the companion's
+// RESULTS.DAT): no output may be one of them.
+constexpr int kMaxApart = 2;
+const char* keptApart[kMaxApart];
 
 Unit* findUnit(int number) {
   for (Unit& u : units)
@@ -44,182 +52,138 @@ Unit* findUnit(int number) {
 
 Unit* openedUnit(int number) {
   Unit* u = findUnit(number);
-  return u != nullptr && u->fd >= 0 ? u : nullptr;
-}
-
-void copyText(char* out, std::size_t capacity, const char* text) {
-  std::size_t length = std::strlen(text);
-  if (length >= capacity)
-    length = capacity - 1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-}
-
-// The name resolved against the current directory; the name itself when the
-// directory cannot be had (gone, or longer than PATH_MAX). A missing file has
-// no realpath, so the path is formed rather than looked up.
-void formFullPath(char* path, const char* name) {
-  if (name[0] == '/' || getcwd(path, PATH_MAX + 1) == nullptr) {
-    copyText(path, kPathCapacity, name);
-    return;
-  }
-  std::size_t used = std::strlen(path);
-  if (used == 0 || path[used - 1] != '/')
-    path[used++] = '/';
-  copyText(path + used, kPathCapacity - used, name);
-}
-
-// The failure for the reason the system gave for not opening a file.
-int openFailureNumber(int reason) {
-  switch (reason) {
-    case ENOENT:
-    case ENOTDIR:
-      return kFileNotFound;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-      return kPermissionDenied;
-    case ENXIO:
-    case ENODEV:
-      return kNoSuchDevice;
-    case ENAMETOOLONG:
-    case ELOOP:
-    case EINVAL:
-    case EILSEQ:
-      return kFileNameError;
-    case EMFILE:
-    case ENFILE:
-    default:
-      return kOpenFailure;
-  }
-}
-
-// Reasons for which an existing file may still be had for reading.
-bool refusesWriting(int reason) {
-  return reason == EACCES || reason == EPERM || reason == EROFS || reason == ETXTBSY;
-}
-
-int openRetrying(const char* name, int flags) {
-  int fd;
-  do {
-    fd = open(name, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
+  return u != nullptr && u->fd != kNoFile ? u : nullptr;
 }
 
 Unit& claimUnit(int number) {
   if (Unit* u = findUnit(number)) {
-    if (u->fd >= 0)
-      close(u->fd);
-    u->fd = -1;
+    if (u->fd != kNoFile && !u->borrowed)
+      platform::closeFile(u->fd);
+    u->fd = kNoFile;
     return *u;
   }
   for (Unit& u : units) {
     if (!u.named) {
       u.number = number;
-      u.fd = -1;
+      u.fd = kNoFile;
       return u;
     }
   }
   // More units than the run ever uses: a programming error, but still a
   // failure in the usual form, against the last slot.
   Unit& last = units[kMaxUnits - 1];
-  if (last.fd >= 0)
-    close(last.fd);
+  if (last.fd != kNoFile && !last.borrowed)
+    platform::closeFile(last.fd);
   last.number = number;
-  last.fd = -1;
+  last.fd = kNoFile;
   return last;
 }
 
-// The record and its CR LF in one system call, from a fixed buffer. Returns
-// the bytes the system took (-1 for none at all).
-ssize_t writeRecordLine(int fd, const char* bytes, std::size_t length) {
-  constexpr std::size_t kRecordCapacity = 1024;
-  char record[kRecordCapacity];
-  const std::size_t total = length + 2;
-  ssize_t written;
-  if (total <= kRecordCapacity) {
-    std::memcpy(record, bytes, length);
-    record[length] = '\r';
-    record[length + 1] = '\n';
-    do {
-      written = write(fd, record, total);
-    } while (written < 0 && errno == EINTR);
-  } else {
-    // Longer than any record of the report; still one system call.
-    char lineEnd[2] = {'\r', '\n'};
-    iovec pieces[2] = {{const_cast<char*>(bytes), length}, {lineEnd, 2}};
-    do {
-      written = writev(fd, pieces, 2);
-    } while (written < 0 && errno == EINTR);
-  }
-  return written;
+Unit& startUnit(int number, const char* name) {
+  // A failure from here on names the unit's file and closes what is open.
+  setUnitHooks({unitPath, closeUnits});
+  Unit& u = claimUnit(number);
+  u.readOnly = false;
+  u.truncateAtNextWrite = false;
+  u.regular = false;
+  u.written = false;
+  u.borrowed = false;
+  u.identified = false;
+  u.replacing = false;
+  u.recordsEnd = 0;
+  std::size_t length = std::strlen(name);
+  if (length >= sizeof u.name)
+    length = sizeof u.name - 1;
+  std::memcpy(u.name, name, length);
+  u.name[length] = '\0';
+  return u;
 }
 
-// An input that is not a regular file (a FIFO, a pipe, a character device)
-// is opened for reading only: a writer of its own would keep a FIFO from ever
-// reaching its end.
-bool opensForReadingOnly(const char* name, OpenStatus status) {
-  struct stat info;
-  return status == OpenStatus::Old && stat(name, &info) == 0 && !S_ISREG(info.st_mode) &&
-         !S_ISDIR(info.st_mode);
+// Whether the file is already a unit of the run, or one of the files kept
+// apart: an output that is the input would cut it, or write over it, before
+// it is read.
+bool isTaken(const platform::FileIdentity& file, const Unit& self) {
+  for (const Unit& u : units)
+    if (&u != &self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
+      return true;
+  for (const char* name : keptApart) {
+    platform::FileIdentity other;
+    if (name != nullptr && platform::identifyFile(name, other) && other == file)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 void openUnit(int unit, const char* name, OpenStatus status) {
-  // A failure from here on names the unit's file and closes what is open.
-  setUnitHooks({unitPath, closeUnits});
-  Unit& u = claimUnit(unit);
-  u.readOnly = false;
-  u.truncateAtNextWrite = false;
-  u.regular = false;
-  u.written = false;
-  u.recordsEnd = 0;
-  formFullPath(u.path, name);
+  Unit& u = startUnit(unit, name);
+  platform::formFullPath(u.path, sizeof u.path, name);
   u.named = true;
 
-  const bool readingOnly = opensForReadingOnly(name, status);
-  int flags = readingOnly ? O_RDONLY : O_RDWR;
-  flags |= O_CLOEXEC | O_NOCTTY;
-  if (status != OpenStatus::Old)
-    flags |= O_CREAT;
-  int fd = openRetrying(name, flags);
-  bool readOnly = readingOnly;
-  if (fd < 0 && status != OpenStatus::Replace && refusesWriting(errno)) {
-    // Never on EISDIR: a directory opens read-only on Linux and must not be
-    // taken. When the read-only attempt fails too (say, a file that could not
-    // be created), the first reason is the one that tells.
-    const int reason = errno;
-    fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    readOnly = fd >= 0;
-    if (fd < 0)
-      errno = reason;
+  platform::OpenedFile file;
+  if (status == OpenStatus::Replace) {
+    // A link to a file the run has is refused before it is replaced.
+    platform::FileIdentity target;
+    if (platform::identifyFile(name, target) && isTaken(target, u))
+      reportFailure(kOpenFailure, unit);
+    if (const int failure = platform::openReplacing(name, u.fresh, sizeof u.fresh, file);
+        failure != 0)
+      reportFailure(failure, unit);
+    u.replacing = file.fresh;
+  } else {
+    const platform::OpenRequest request = {status == OpenStatus::Old, true};
+    if (const int failure = platform::openFile(name, request, file); failure != 0)
+      reportFailure(failure, unit);
   }
-  if (fd < 0)
-    reportFailure(openFailureNumber(errno), unit);
-
-  struct stat info;
-  const bool known = fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
-    reportFailure(kPermissionDenied, unit);
+  u.fd = file.handle;
+  u.identified = file.identified;
+  u.identity = file.identity;
+  // An output that is a file the run already has (RESULTS.DAT a link to
+  // DATOS.DAT) is refused before anything is written to it or cut.
+  if (status != OpenStatus::Old && file.identified && isTaken(file.identity, u)) {
+    closeUnits();
+    reportFailure(kOpenFailure, unit);
   }
-  u.fd = fd;
-  u.regular = known && S_ISREG(info.st_mode);
-  u.readOnly = readOnly;
+  u.regular = file.regular;
+  u.readOnly = file.readOnly;
   u.truncateAtNextWrite = true;
+}
+
+void keepOutputsApartFrom(const char* name) {
+  for (const char*& slot : keptApart) {
+    if (slot == nullptr) {
+      slot = name;
+      return;
+    }
+  }
+}
+
+void attachStandardOutput(int unit) {
+  Unit& u = startUnit(unit, "/dev/stdout");
+  std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
+  u.named = true;
+  u.borrowed = true;
+  u.fd = platform::standardOutput();
+}
+
+void writeUnitText(int unit, const char* bytes, std::size_t length) {
+  Unit* u = openedUnit(unit);
+  if (u == nullptr || !u->borrowed || !writeWhole(StandardStream::Output, bytes, length))
+    reportFailure(kWriteError, unit);
+  u->written = true;
+}
+
+bool standardInputIsUnit(int unit) {
+  const Unit* u = openedUnit(unit);
+  platform::FileIdentity input;
+  return u != nullptr && u->identified && platform::identifyStandardInput(input) &&
+         input == u->identity;
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
   Unit* u = openedUnit(unit);
-  const int fd = u != nullptr ? u->fd : -1;
-  ssize_t n;
-  do {
-    n = read(fd, buffer, capacity);
-  } while (n < 0 && errno == EINTR);
+  const long long n = u != nullptr ? platform::readFile(u->fd, buffer, capacity) : -1;
   if (n < 0)
     reportFailure(kReadError, unit);
   return static_cast<std::size_t>(n);
@@ -233,20 +197,20 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     reportFailure(kWriteError, unit);
 
   // The first record's write and the cut of an older, longer report go
-  // together: a console event between them would leave the new first record
-  // followed by the old report's tail.
+  // together: a signal between them would leave the new first record
+  // followed by the old report's tail. Only SIGKILL cannot be held.
   const bool first = u->truncateAtNextWrite;
   if (first)
-    holdConsoleEvents();
+    holdEndingSignals();
 
-  const off_t total = static_cast<off_t>(length + 2);
-  const ssize_t written = writeRecordLine(u->fd, bytes, length);
+  const long long total = static_cast<long long>(length + 2);
+  const long long written = platform::writeRecordLine(u->fd, bytes, length);
   if (written != total) {
     // Part of the record reached the file (the file-size limit, a nearly full
     // disk): cut it back to the last whole record, so no torn record stays.
     // A cut that fails is still failure 38.
     if (written > 0 && u->regular)
-      (void)!ftruncate(u->fd, u->recordsEnd);
+      (void)platform::cutFile(u->fd, u->recordsEnd);
     reportFailure(kWriteError, unit);
   }
   u->recordsEnd += total;
@@ -255,9 +219,9 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   if (first) {
     u->truncateAtNextWrite = false;
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
-    if (u->regular && ftruncate(u->fd, u->recordsEnd) != 0)
+    if (u->regular && !platform::cutFile(u->fd, u->recordsEnd))
       reportFailure(kWriteError, unit);
-    releaseConsoleEvents();
+    releaseEndingSignals();
   }
 }
 
@@ -268,29 +232,36 @@ const char* unitPath(int unit) {
 
 void closeUnits() {
   for (Unit& u : units) {
-    if (u.named && u.fd >= 0) {
-      const int fd = u.fd;
-      u.fd = -1;
-      close(fd);
+    if (u.named && u.fd != kNoFile && !u.borrowed) {
+      const FileHandle fd = u.fd;
+      u.fd = kNoFile;
+      platform::closeFile(fd);
+    }
+    if (u.named && u.replacing) {
+      u.replacing = false;
+      platform::removeFile(u.fresh);
     }
   }
 }
 
 void finishRun() {
-#ifdef TEXTIO_FUZZ_SEAM
-  endThroughHook(0);
-#endif
   // A write error the system could only report at the close (a deferred
   // one) means records did not reach the file: that is no complete report.
   for (Unit& u : units) {
-    if (u.named && u.fd >= 0) {
-      const int fd = u.fd;
-      u.fd = -1;
-      if (close(fd) != 0 && errno != EINTR && u.written)
+    if (u.named && u.fd != kNoFile && !u.borrowed) {
+      const FileHandle fd = u.fd;
+      u.fd = kNoFile;
+      if (!platform::closeFile(fd) && u.written)
         reportFailure(kWriteError, u.number);
     }
+    // The new file takes the place of the old only now that it is whole.
+    if (u.named && u.replacing) {
+      if (!platform::renameFile(u.fresh, u.name))
+        reportFailure(kWriteError, u.number);
+      u.replacing = false;
+    }
   }
-  _exit(0);
+  endProcess(0);
 }
 
 }  // namespace textio

@@ -11,16 +11,42 @@ inline constexpr int kReportUnit = 2;  // "RESULTS.DAT", written by the two writ
 enum class OpenStatus {
   Old,      // the file must exist
   Unknown,  // created if absent
-  Replace,  // created if absent, and it must take writing: no read-only opening
+  Replace,  // written as a new file that takes the name at the normal end
 };
 
 // Opens `name` and binds it to `unit`, positioned at its start and marked
-// truncate-at-next-write: read-write if the system allows, else (except for
-// Replace) read-only for an existing file that refuses writing. A file that
-// must exist and is not a regular file (a FIFO, a character device) is opened
-// read-only. Any failure ends the run (29, 9, 30, 42, 43); a directory is
+// truncate-at-next-write: read-write if the system allows, else (Unknown)
+// read-only for an existing file that refuses writing. A file that must exist
+// and is not a regular file (a FIFO, a character device) is opened read-only;
+// an output FIFO write-only, so that the run is never its own reader (no
+// reader: failure 42). An output that is a file the run already has open, or
+// one kept apart, is failure 30 before anything is written to it. Replace
+// writes a new file beside `name` that takes its place at `finishRun` and is
+// removed at a failure, so the older file stays whole until then and a link
+// named `name` is replaced, not followed; a FIFO or a device is written to
+// directly, and a file that may not be written is refused (9) as for
+// Unknown. Any failure ends the run (29, 9, 30, 42, 43); a directory is
 // failure 9.
 void openUnit(int unit, const char* name, OpenStatus status);
+
+// A file the run reads without opening it as a unit (the companion's
+// RESULTS.DAT): no output unit opened later may be that file. `name` must
+// stay valid; two such names at most.
+void keepOutputsApartFrom(const char* name);
+
+// Binds `unit` to standard output, which is written to with writeUnitText and
+// never closed; diagnostics name it /dev/stdout.
+void attachStandardOutput(int unit);
+
+// Writes `length` bytes to the unit as they are, whole: a non-blocking
+// descriptor is waited on. A write the system refuses (a full disk, a pipe
+// nobody reads) is failure 38.
+void writeUnitText(int unit, const char* bytes, std::size_t length);
+
+// True when standard input is the very file of `unit` (same device and inode):
+// DATOS.DAT redirected to standard input, or unit 1 opened on standard
+// input's own pipe. The pause then reads no reply from it.
+bool standardInputIsUnit(int unit);
 
 // Reads up to `capacity` bytes of the unit into `buffer`; 0 means the end of
 // the file. A read the system refuses ends the run with failure 39, as does a
@@ -29,7 +55,8 @@ std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity);
 
 // Writes one record and its CR LF in one system write; the record is in the
 // file when this returns. The first record written cuts off what followed it
-// in a regular file, with the console events held back across both steps.
+// in a regular file, with every signal that would end the run held back
+// across both steps (only SIGKILL can still fall between them).
 // A read-only unit is failure 47 (nothing written), a refused or short write
 // or a refused cut failure 38; a short write is cut back to the last whole
 // record first.
@@ -40,12 +67,14 @@ void appendRecord(int unit, const char* bytes, std::size_t length);
 // for a unit never asked for.
 const char* unitPath(int unit);
 
-// Closes every open unit. Records already written stay in the file.
-// Safe to call from a signal handler: it only closes descriptors.
+// Closes every open unit. Records already written stay in the file; the new
+// file of a replacing unit is removed. Safe to call from a signal handler: it
+// only closes descriptors and removes that file.
 void closeUnits();
 
-// The normal end: closes the units and ends the process with status 0, or
-// with failure 38 when the close of a unit that was written to fails.
+// The normal end: closes the units, gives each replacing unit's new file its
+// name, and ends the process with status 0; failure 38 when the close of a
+// unit that was written to fails, or the new file cannot take the name.
 [[noreturn]] void finishRun();
 
 }  // namespace textio

@@ -49,4 +49,13 @@ int significantDigits(double magnitude, int count, char* out, int* exponent) {
   return length;
 }
 
+int exponentTail(int exponent, char* out) {
+  const int size = exponent < 0 ? -exponent : exponent;
+  out[0] = 'E';
+  out[1] = exponent < 0 ? '-' : '+';
+  out[2] = static_cast<char>('0' + size / 10);
+  out[3] = static_cast<char>('0' + size % 10);
+  return 4;
+}
+
 }  // namespace textio

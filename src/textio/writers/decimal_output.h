@@ -38,4 +38,9 @@ int fixedDigits(double magnitude, int decimals, char* out);
 // A few characters after the returned length are scratch for the caller.
 int significantDigits(double magnitude, int count, char* out, int* exponent);
 
+// The exponent of both writers' exponent forms: "E", its sign ("+" for zero
+// or more) and two digits, |exponent| below 100. Returns 4, the characters
+// written.
+int exponentTail(int exponent, char* out);
+
 }  // namespace textio

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "textio/units/units.h"
 #include "textio/writers/decimal_output.h"
 
 namespace textio {
@@ -94,13 +93,13 @@ struct Record {
   int length;
 };
 
-void placeField(Record& record, const FieldDescription& field, const FixedItem& item) {
+void placeField(Record& record, const FieldDescription& field, const RecordItem& item) {
   char scratch[kMaxFixedRecord];
   const int w = field.width;
   const int room = kMaxFixedRecord - record.length;
   char* out = w <= room ? record.bytes + record.length : scratch;
   const bool isText = field.kind == FieldDescription::Kind::Text;
-  if (isText != (item.kind == FixedItem::Kind::Text)) {
+  if (isText != (item.kind == RecordItem::Kind::Text)) {
     fill(out, w, '*');
   } else if (isText) {
     formatText(item.text, item.length, w, out);
@@ -124,10 +123,6 @@ int resumeEntry(const FixedLayout& layout) {
     if (layout.entries[e].isGroup)
       return e;
   return 0;
-}
-
-void appendToReport(void*, const char* bytes, int length) {
-  appendRecord(kReportUnit, bytes, static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -180,17 +175,11 @@ void formatExponent(float x, int w, int d, char* out) {
   text[2] = text[1];
   text[1] = '.';
   text[0] = '0';
-  int n = d + 2;
-  const int e = parts.kind == RealClass::Zero ? 0 : k + 1;
-  const int size = e < 0 ? -e : e;
-  text[n++] = 'E';
-  text[n++] = e < 0 ? '-' : '+';
-  text[n++] = static_cast<char>('0' + size / 10);
-  text[n++] = static_cast<char>('0' + size % 10);
+  const int n = d + 2 + exponentTail(parts.kind == RealClass::Zero ? 0 : k + 1, text + d + 2);
   placeNumber(number, n, parts, w, out);
 }
 
-void buildFixedRecords(const FixedLayout& layout, const FixedItem* items, int count,
+void buildFixedRecords(const FixedLayout& layout, const RecordItem* items, int count,
                        RecordSink sink, void* context) {
   Record record;
   record.length = 0;
@@ -222,7 +211,7 @@ void buildFixedRecords(const FixedLayout& layout, const FixedItem* items, int co
   }
 }
 
-void writeFixedRecord(const FixedLayout& layout, const FixedItem* items, int count) {
+void writeFixedRecord(const FixedLayout& layout, const RecordItem* items, int count) {
   buildFixedRecords(layout, items, count, appendToReport, nullptr);
 }
 

@@ -58,9 +58,9 @@ constexpr FixedLayout layoutOf(const LayoutEntry (&entries)[N]) {
 // Builds one record from the layout and the items and appends it to unit 2.
 // Items beyond the layout's fields continue on a new record, from the
 // layout's last group or, without a group, from its start.
-void writeFixedRecord(const FixedLayout& layout, const FixedItem* items, int count);
+void writeFixedRecord(const FixedLayout& layout, const RecordItem* items, int count);
 
-inline void writeFixedRecord(const FixedLayout& layout, std::initializer_list<FixedItem> items) {
+inline void writeFixedRecord(const FixedLayout& layout, std::initializer_list<RecordItem> items) {
   writeFixedRecord(layout, items.begin(), static_cast<int>(items.size()));
 }
 
@@ -69,13 +69,10 @@ inline void writeFixedRecord(const FixedLayout& layout, std::initializer_list<Fi
 // Longest record built; a layout wider than this is cut at it.
 inline constexpr int kMaxFixedRecord = 256;
 
-// Receives each finished record, without terminator.
-using RecordSink = void (*)(void* context, const char* bytes, int length);
-
 // The records of one write request, handed to `sink` in order. An item whose
 // kind does not match its field (a real for a text field or a text for a
 // numeric one) fills the field with asterisks.
-void buildFixedRecords(const FixedLayout& layout, const FixedItem* items, int count,
+void buildFixedRecords(const FixedLayout& layout, const RecordItem* items, int count,
                        RecordSink sink, void* context);
 
 // Exactly w characters each. Fw.d with 0 <= d <= kMaxDecimals; Ew.d with

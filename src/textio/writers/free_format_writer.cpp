@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "textio/units/units.h"
 #include "textio/writers/decimal_output.h"
 
 namespace textio {
@@ -29,7 +28,7 @@ struct Record {
   bool fresh;
   RecordItem::Kind lastKind;
   bool hasLast;  // lastKind is set
-  FreeFormatSink sink;
+  RecordSink sink;
   void* context;
 
   void begin() {
@@ -85,10 +84,6 @@ void placeReal(Record& record, float value) {
   record.hasLast = true;
 }
 
-void appendToReport(void*, const char* bytes, int length) {
-  appendRecord(kReportUnit, bytes, static_cast<std::size_t>(length));
-}
-
 }  // namespace
 
 void formatFreeReal(float x, char out[kFreeFormatRealWidth]) {
@@ -112,11 +107,7 @@ void formatFreeReal(float x, char out[kFreeFormatRealWidth]) {
     // Exponent form, zero included: d.dddddddE, the exponent's sign, two digits.
     int k;
     n = significantDigits(m, 8, text, &k);
-    const int size = k < 0 ? -k : k;
-    text[n++] = 'E';
-    text[n++] = k < 0 ? '-' : '+';
-    text[n++] = static_cast<char>('0' + size / 10);
-    text[n++] = static_cast<char>('0' + size % 10);
+    n += exponentTail(k, text + n);
   } else {
     // Fixed form: 7 - D decimals, the point always written, then 4 blanks.
     int before = 0;  // D, the digits before the point of the rounded magnitude
@@ -134,8 +125,7 @@ void formatFreeReal(float x, char out[kFreeFormatRealWidth]) {
   std::memcpy(out, text + n - kFreeFormatRealWidth, kFreeFormatRealWidth);
 }
 
-void buildFreeFormatRecords(const FreeFormatItem* items, int count, FreeFormatSink sink,
-                            void* context) {
+void buildFreeFormatRecords(const RecordItem* items, int count, RecordSink sink, void* context) {
   Record record;
   record.sink = sink;
   record.context = context;
@@ -152,7 +142,7 @@ void buildFreeFormatRecords(const FreeFormatItem* items, int count, FreeFormatSi
   record.end();
 }
 
-void writeRecord(const FreeFormatItem* items, int count) {
+void writeRecord(const RecordItem* items, int count) {
   buildFreeFormatRecords(items, count, appendToReport, nullptr);
 }
 

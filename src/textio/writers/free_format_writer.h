@@ -8,9 +8,9 @@ namespace textio {
 
 // Builds the record (or records) of one free-format write request and
 // appends each to unit 2. A request with no items gives a record of one blank.
-void writeRecord(const FreeFormatItem* items, int count);
+void writeRecord(const RecordItem* items, int count);
 
-inline void writeRecord(std::initializer_list<FreeFormatItem> items) {
+inline void writeRecord(std::initializer_list<RecordItem> items) {
   writeRecord(items.begin(), static_cast<int>(items.size()));
 }
 
@@ -19,12 +19,8 @@ inline void writeRecord(std::initializer_list<FreeFormatItem> items) {
 inline constexpr int kFreeFormatLine = 80;  // characters of a record, without terminator
 inline constexpr int kFreeFormatRealWidth = 15;
 
-// Receives each finished record, without terminator.
-using FreeFormatSink = void (*)(void* context, const char* bytes, int length);
-
 // The records of one write request, handed to `sink` in the order built.
-void buildFreeFormatRecords(const FreeFormatItem* items, int count, FreeFormatSink sink,
-                            void* context);
+void buildFreeFormatRecords(const RecordItem* items, int count, RecordSink sink, void* context);
 
 // The 15-character field of a real: fixed form for magnitudes that round to
 // 0.1 up to below ten million at seven decimals, exponent form otherwise.

@@ -2,8 +2,8 @@
 
 namespace textio {
 
-// One item of a write request: a text (bytes and a length, written in full,
-// trailing blanks included) or a 32-bit real.
+// One item of a write request, free-format or fixed-layout: a text (bytes and
+// a length, written in full, trailing blanks included) or a 32-bit real.
 struct RecordItem {
   enum class Kind { Text, Real };
   Kind kind;
@@ -15,7 +15,11 @@ struct RecordItem {
   static RecordItem ofReal(float v) { return {Kind::Real, nullptr, 0, v}; }
 };
 
-using FreeFormatItem = RecordItem;
-using FixedItem = RecordItem;
+// Receives each finished record, without terminator: the writers' records
+// and the companion's lines alike.
+using RecordSink = void (*)(void* context, const char* bytes, int length);
+
+// The sink of the report: appends each record to unit 2 (`context` unused).
+void appendToReport(void* context, const char* bytes, int length);
 
 }  // namespace textio

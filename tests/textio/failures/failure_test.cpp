@@ -1,14 +1,19 @@
 #include "textio/failures/failure.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "support/child_run.h"
+#include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
+#include "textio/failures/whole_write.h"
 #include "textio/units/units.h"
 
 namespace {
@@ -212,6 +217,87 @@ TEST(StackTrace, RoutineNameWritesNothingWithoutRoom) {
     textio::routineName(symbol, out, 0);
     EXPECT_STREQ(out, "xxxxxxx");
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A harness's end of the process: both ways a run ends go through it, the
+// failure after its diagnostic.
+TEST(ProcessEnd, BothEndsOfARunGoThroughTheRegisteredEnd) {
+  TempFolder folder;
+  const struct {
+    const char* what;
+    void (*end)();
+    int status;
+    bool diagnostic;
+  } cases[] = {
+      {"a failure",
+       [] {
+         textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+         textio::reportFailure(textio::kWriteError, textio::kReportUnit);
+       },
+       38, true},
+      {"the normal end",
+       [] {
+         textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+         textio::finishRun();
+       },
+       0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildOutcome run = runChild(folder.path(), [&c] {
+      textio::setProcessEnd([](int status) { _exit(100 + status); });
+      c.end();
+    });
+    EXPECT_EQ(run.exitStatus, 100 + c.status);
+    EXPECT_EQ(run.err.starts_with("textio: severe (38)"), c.diagnostic) << run.err;
+  }
+}
+
+// The whole text reaches a non-blocking standard output that is full at
+// times: the write waits for room instead of dropping the rest.
+TEST(WholeWrite, WaitsForRoomOnANonBlockingPipe) {
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    int ends[2];
+    if (pipe(ends) != 0 || fcntl(ends[1], F_SETPIPE_SZ, 4096) <= 0)
+      _exit(3);
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    dup2(ends[1], STDOUT_FILENO);
+    close(ends[1]);
+    std::string text(1 << 20, '\0');
+    for (std::size_t i = 0; i < text.size(); ++i)
+      text[i] = static_cast<char>('a' + i % 26);
+    std::string got;
+    std::thread reader([&] {
+      char chunk[512];
+      ssize_t n;
+      while ((n = read(ends[0], chunk, sizeof chunk)) > 0)
+        got.append(chunk, static_cast<std::size_t>(n));
+    });
+    const bool whole = textio::writeWhole(textio::StandardStream::Output, text.data(), text.size());
+    close(STDOUT_FILENO);
+    reader.join();
+    _exit(!whole ? 1 : got == text ? 0 : 2);
+  });
+  EXPECT_EQ(run.exitStatus, 0) << "1: the write gave up, 2: bytes lost";
+}
+
+TEST(WholeWrite, RefusedByAPipeWithoutReader) {
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    if (pipe(ends) != 0)
+      _exit(3);
+    close(ends[0]);
+    dup2(ends[1], STDOUT_FILENO);
+    _exit(textio::writeWhole(textio::StandardStream::Output, "x", 1) ? 1 : 0);
+  });
+  EXPECT_EQ(run.exitStatus, 0);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include "startup/fp_mode.h"
 #include "support/temp_folder.h"
 #include "textio/reader/value_reader.h"
 #include "textio/units/units.h"
@@ -42,7 +41,6 @@ inline void writeFile(const std::string& name, std::string_view bytes) {
 class InputFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    startup::setFloatingPointMode();
     previous_ = std::filesystem::current_path();
     ASSERT_FALSE(folder_.path().empty());
     std::filesystem::current_path(folder_.path());

@@ -693,15 +693,20 @@ TEST_F(Reader, ValueLengthLimit) {
 }
 
 // A word is refused for its length before it is looked at: one that names no
-// value is failure 64 at the limit and 59 beyond it.
+// value, or a logical value, is failure 64 at the limit and 59 beyond it.
 TEST_F(Reader, OverlongWordIsASyntaxError) {
   for (Item kind : {Item::Real, Item::Integer}) {
-    const std::string word = "INF" + std::string(2046, 'X');
-    reopen(word + "\n");
-    Target t;
-    EXPECT_EXIT(readOne(kind, t), ExitedWithCode(64), messageFor(64));
-    reopen(word + "X\n");
-    EXPECT_EXIT(readOne(kind, t), ExitedWithCode(59), messageFor(59));
+    for (const std::string& word : {"INF" + std::string(2046, 'X'), "T" + std::string(2048, 'X'),
+                                    ".F" + std::string(2047, '.'), "f" + std::string(2048, 'f')}) {
+      SCOPED_TRACE(word.substr(0, 3));
+      reopen(word + "\n");
+      Target t;
+      EXPECT_EXIT(readOne(kind, t), ExitedWithCode(64), messageFor(64));
+      reopen(word + "X\n");
+      EXPECT_EXIT(readOne(kind, t), ExitedWithCode(59), messageFor(59));
+      reopen(word + "X, 1\n");
+      EXPECT_EXIT(readOne(kind, t), ExitedWithCode(59), messageFor(59));
+    }
   }
 }
 

@@ -107,4 +107,19 @@ TEST_F(WriterTest, SignificantDigitsGiveDigitsAndExponent) {
   }
 }
 
+// The sign goes by the exponent alone, zero taking "+", and a one-digit
+// exponent keeps its leading zero; the extremes of both exponent forms.
+TEST(ExponentTail, SignAndTwoDigits) {
+  const struct {
+    int exponent;
+    const char* tail;
+  } cases[] = {{0, "E+00"},   {1, "E+01"},  {-1, "E-01"},  {9, "E+09"},   {10, "E+10"},
+               {-10, "E-10"}, {39, "E+39"}, {-44, "E-44"}, {-45, "E-45"}, {38, "E+38"}};
+  for (const auto& c : cases) {
+    char out[8] = "xxxxxxx";
+    EXPECT_EQ(textio::exponentTail(c.exponent, out), 4) << c.exponent;
+    EXPECT_EQ(std::string(out, 5), std::string(c.tail) + "x") << c.exponent;
+  }
+}
+
 }  // namespace

@@ -11,8 +11,8 @@
 
 namespace {
 
-using textio::FixedItem;
 using textio::FixedLayout;
+using textio::RecordItem;
 using writer_test::real;
 using writer_test::Records;
 using writer_test::text;
@@ -20,7 +20,7 @@ using writer_test::WriterTest;
 
 using Lines = std::vector<std::string>;
 
-Lines build(const FixedLayout& layout, std::initializer_list<FixedItem> items) {
+Lines build(const FixedLayout& layout, std::initializer_list<RecordItem> items) {
   Records records;
   textio::buildFixedRecords(layout, items.begin(), static_cast<int>(items.size()), Records::sink,
                             &records);
@@ -58,11 +58,11 @@ TEST_F(WriterTest, OverflowLeavesTheOtherFields) {
 }
 
 TEST_F(WriterTest, FullRecordLengthsOfTheSixLayouts) {
-  const FixedItem r = real("1.0");
-  const FixedItem t = text("t");
+  const RecordItem r = real("1.0");
+  const RecordItem t = text("t");
   const struct {
     const FixedLayout* layout;
-    std::initializer_list<FixedItem> items;
+    std::initializer_list<RecordItem> items;
     std::size_t length;
   } cases[] = {
       {&textio::LayoutInputTensorRow, {r, r, r}, 54},

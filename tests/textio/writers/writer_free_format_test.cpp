@@ -10,7 +10,7 @@
 
 namespace {
 
-using textio::FreeFormatItem;
+using textio::RecordItem;
 using writer_test::real;
 using writer_test::Records;
 using writer_test::text;
@@ -71,7 +71,7 @@ TEST_F(WriterTest, FreeFormatRealField) {
     EXPECT_EQ(freeField(c.value), c.field) << c.value;
 }
 
-std::vector<std::string> build(std::initializer_list<FreeFormatItem> items) {
+std::vector<std::string> build(std::initializer_list<RecordItem> items) {
   Records records;
   textio::buildFreeFormatRecords(items.begin(), static_cast<int>(items.size()), Records::sink,
                                  &records);

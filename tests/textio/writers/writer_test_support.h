@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "startup/fp_mode.h"
 #include "support/float_values.h"
 #include "textio/writers/record_item.h"
 
@@ -30,10 +29,7 @@ struct Records {
   }
 };
 
-// The writers run with the program's floating-point mode.
-class WriterTest : public ::testing::Test {
- protected:
-  void SetUp() override { startup::setFloatingPointMode(); }
-};
+// The writers' tests, in the program's floating-point mode (the tests' main).
+class WriterTest : public ::testing::Test {};
 
 }  // namespace writer_test

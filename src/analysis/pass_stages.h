@@ -1,8 +1,8 @@
 #pragma once
 
-#include "analysis/case_type.h"
 #include "analysis/elastic.h"
-#include "analysis/tensor_pass.h"
+#include "analysis/pass_formulas.h"
+#include "analysis/tensor_kind.h"
 
 namespace analysis {
 
@@ -52,14 +52,14 @@ struct ElasticSection {
 };
 ElasticSection elasticSection(float youngModulus, float poissonRatio, const ElasticModuli& moduli);
 
-// The tensor of the other kind by Hooke's law, from the pass-start copies.
+// The tensor of the other kind by Hooke's law, from the pass-start copies of
+// a tensor of kind `from`.
 struct Conversion {
-  bool fromStress;       // strain from stress (case type 3), else stress from strain
   float firstInvariant;  // I1 of the tensor converted, reported with stress from strain
   Tensor3 converted;
-  CaseType caseType;  // the kind of tensor produced: 4 from stress, 3 from strain
+  const TensorKind* kind;  // of `converted`: the kind the next pass takes
 };
-Conversion convertPassTensor(CaseType caseType, const PassStart& start, float youngModulus,
+Conversion convertPassTensor(const TensorKind& from, const PassStart& start, float youngModulus,
                              float poissonRatio, const ElasticModuli& moduli);
 
 }  // namespace analysis

@@ -1,4 +1,4 @@
-#include "analysis/pass.h"
+#include "analysis/pass_stages.h"
 
 #include "numeric/jacobi.h"
 
@@ -42,13 +42,13 @@ ElasticSection elasticSection(float youngModulus, float poissonRatio, const Elas
                         lameConstant(youngModulus, poissonRatio)};
 }
 
-Conversion convertPassTensor(CaseType caseType, const PassStart& start, float youngModulus,
+Conversion convertPassTensor(const TensorKind& from, const PassStart& start, float youngModulus,
                              float poissonRatio, const ElasticModuli& moduli) {
   Conversion conversion{};
-  conversion.fromStress = caseType == 3;
   conversion.firstInvariant = start.firstInvariant;
-  conversion.caseType =
-      convertTensor(caseType, start, youngModulus, poissonRatio, moduli, conversion.converted);
+  convertTensor(from.convertingCase, start, youngModulus, poissonRatio, moduli,
+                conversion.converted);
+  conversion.kind = from.converted;
   return conversion;
 }
 

@@ -1,4 +1,4 @@
-#include "analysis/tensor_pass.h"
+#include "analysis/pass_formulas.h"
 
 #include <cmath>
 

@@ -1,10 +1,10 @@
-#include "startup/surroundings.h"
-
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
+
+#include "startup/surroundings.h"
 
 namespace startup {
 namespace {

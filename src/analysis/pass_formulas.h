@@ -10,7 +10,7 @@ using numeric::Tensor3;
 using numeric::Vector3;
 
 // The computations of one analysis pass, each in single precision and in the
-// order of operations written in tensor_pass.cpp. None of them writes the report.
+// order of operations written in pass_formulas.cpp. None of them writes the report.
 
 // Indices (1 to 3) of the largest, middle and smallest principal value.
 struct PrincipalOrder {
@@ -56,7 +56,7 @@ struct Polynomial {
 };
 Polynomial characteristicPolynomial(const PassStart& p);
 
-// Orders the principal values largest first (see tensor_pass.cpp for the
+// Orders the principal values largest first (see pass_formulas.cpp for the
 // rules on equal values and NaN).
 PrincipalOrder orderPrincipalValues(const Vector3& d);
 

@@ -1,0 +1,59 @@
+#pragma once
+
+// What the failure layer needs of the operating system, one implementation
+// per system (platform_posix.cpp, platform_win32.cpp), chosen by the build.
+// Everything here is safe on the way out of a run from wherever it was
+// stopped: no allocation, no stdio, no lock.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace textio::platform {
+
+// Writes all of `bytes` to standard error (more writes only if the system
+// takes less at a time, waiting for room where it is non-blocking); a
+// standard error that nobody reads any more is no reason to die: the bytes
+// are lost and the run goes on to its end.
+void writeStandardError(const char* bytes, std::size_t length);
+
+// Ends the process at once with `status`, from whichever thread calls it.
+[[noreturn]] void endProcess(int status);
+
+// The console events, in the order of their names and exit statuses.
+enum ConsoleEvent : int { kControlC, kControlBreak, kWindowClose };
+using ConsoleEventHandler = void (*)(ConsoleEvent event);
+
+// Makes `handler` receive the three console events (an event the run began
+// with ignored stays ignored where the system has such a thing). The handler
+// is not expected to return.
+void installConsoleEvents(ConsoleEventHandler handler);
+
+// Holds back every event from outside that would end the run (the console
+// events and, where the system has them, every other signal but the run's
+// own faults; nothing holds SIGKILL) across a step that must not be split (an
+// event that comes meanwhile is delivered at the release), and lets them
+// through again. Not nested.
+void holdEndingSignals();
+void releaseEndingSignals();
+
+// The active call frames of the calling thread, innermost first, leaving out
+// the `skip` innermost after this function's own: where each frame is
+// (`address`, a return address for callers) and an address inside its call
+// instruction (`lookup`). Returns how many were stored.
+int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity, int skip);
+
+// The file name (without folders) of the module that holds `address`, the
+// executable's own for the main program, or nullptr when none does. The text
+// lives until the next call.
+const char* moduleName(std::uintptr_t address);
+
+// Whether the debug-information reader may be asked about `address`: where
+// it reads only the executable's own, an address elsewhere would come back
+// with a wrong routine.
+bool debugInformationCovers(std::uintptr_t address);
+
+// The executable's path for reading its debug information, or nullptr where
+// the debug-information reader finds it by itself.
+const char* executablePath();
+
+}  // namespace textio::platform
