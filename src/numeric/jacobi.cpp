@@ -7,10 +7,6 @@
 namespace numeric {
 namespace {
 
-// Sweeps before the solver gives up and pauses: a 3x3 block converges in well
-// under ten, so one not done after 50 (a NaN element) never will be.
-constexpr int kSweepLimit = 50;
-
 // In the first sweeps only elements above (0.2 * sum) / n^2 are rotated, so
 // that the large ones go first; n^2 = 9 for the order 3.
 constexpr float kThresholdFactor = 0.2f;
@@ -52,7 +48,7 @@ inline void rotate(float& e, float& f, float s, float tau) {
 
 }  // namespace
 
-bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade) {
   // b: the diagonal at the start of the sweep; z: the sweep's summed changes
   // to it. Both local, so nothing carries over between calls.
   Vector3 b;
@@ -71,8 +67,11 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
   for (int sweep = 1; sweep <= kSweepLimit; ++sweep) {
     // Tested only here, at the start of a sweep. A NaN sum never equals zero.
     const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
-    if (sum == 0.0f)
+    if (sum == 0.0f) {
+      if (sweepsMade != nullptr)
+        *sweepsMade = sweep - 1;
       return true;
+    }
     const float threshold =
         sweep < kFirstSweepRotatingAll ? (kThresholdFactor * sum) / kElementCount : 0.0f;
 
@@ -125,6 +124,8 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
     }
   }
   // The elements may have become zero during the last sweep; no test follows it.
+  if (sweepsMade != nullptr)
+    *sweepsMade = kSweepLimit;
   return false;
 }
 

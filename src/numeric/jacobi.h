@@ -4,6 +4,10 @@
 
 namespace numeric {
 
+// Sweeps before the solver gives up and pauses: a 3x3 block converges in well
+// under ten, so one not done after 50 (a NaN element) never will be.
+inline constexpr int kSweepLimit = 50;
+
 // Cyclic Jacobi method on the leading 3x3 block of `a`: eigenvalues in `d`
 // (in no particular order), unit eigenvectors in the columns of `v`. Reads
 // the diagonal and the three elements above it, zeroes those three, and
@@ -13,8 +17,10 @@ namespace numeric {
 void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
 
 // The same sweeps without the pause: false when 50 sweeps did not converge,
-// with `d` and `v` as they then stand.
-bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v);
+// with `d` and `v` as they then stand. `sweepsMade`, when given, receives the
+// sweeps made before the elements above the diagonal were found all zero
+// (0 for a diagonal matrix), or 50 without convergence.
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade = nullptr);
 
 // The pause that follows sweeps without convergence: shows "too many
 // iterations in jacobi" and waits for the reply; the caller then goes on
