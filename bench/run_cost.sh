@@ -1,21 +1,29 @@
 #!/bin/sh
 # Wall time of a case-type-3 run against a minimal C program that opens the
 # same two files and writes the same 100 records, one write each; also for a
-# build with the C++ run-time linked dynamically. Needs hyperfine.
+# build with the C++ run-time linked dynamically, and for every other build
+# folder named (to compare builds of one tree in one measurement).
 #
-#   bench/run_cost.sh [build-dir]      (default: build/default)
+#   bench/run_cost.sh [build-dir ...]      (default: build/default)
+#
+# Fair to every program: each runs in a folder of its own, every round draws
+# a fresh random order of the programs and builds each executable's page
+# cache the same way, and within a round the programs take turns run by run
+# (run_cost_timer.c says how). The figure is the median over the rounds of
+# each round's ratio to the baseline, with the quartiles of those ratios.
+# ROUNDS (default 21), RUNS per round and program (default 200), WARMUP
+# (default 20), SEED (default 1); DYNAMIC=0 leaves out the dynamic copy.
+# Needs a C compiler, CMake, Ninja and python3.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build/default}
-runs=${RUNS:-300}   # per round; ROUNDS rounds (default 5)
-program=$build/src/app/tensorstate
-[ -x "$program" ] || { echo "build the program first: $program" >&2; exit 1; }
-command -v hyperfine >/dev/null || { echo "hyperfine is needed (apt-get install hyperfine)" >&2; exit 1; }
+[ $# -gt 0 ] || set -- "$root/build/default"
+for build in "$@"; do
+  [ -x "$build/src/app/tensorstate" ] || { echo "build the program first: $build/src/app/tensorstate" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 example=$root/examples/stress-to-strain
-cp "$example/DATOS.DAT" "$work/"
 
 python3 - "$example/RESULTS.DAT" "$work/records.h" <<'PY'
 import sys
@@ -28,36 +36,54 @@ with open(sys.argv[2], "w") as out:
     out.write("};\n")
 PY
 cc -O2 -static -I"$work" -o "$work/baseline" "$root/bench/run_cost_baseline.c"
+cc -O2 -o "$work/timer" "$root/bench/run_cost_timer.c"
 
-echo "building a copy with the C++ run-time linked dynamically..." >&2
-cmake -S "$root" -B "$work/dynamic" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DTENSORSTATE_STATIC=OFF -DTENSORSTATE_TESTS=OFF -DTENSORSTATE_BENCH=OFF >/dev/null
-cmake --build "$work/dynamic" --target tensorstate >/dev/null
-
-cd "$work"
-# Several rounds, each timing the three in turn, so that a drift in the
-# machine's load shows as a spread between rounds rather than as a ratio.
-rounds=${ROUNDS:-5}
-for round in $(seq "$rounds"); do
-  hyperfine -N --style none --warmup 50 --runs "$runs" --export-json "$work/times-$round.json" \
-    -n baseline "$work/baseline" -n static "$program" -n dynamic "$work/dynamic/src/app/tensorstate" \
-    >/dev/null 2>&1
+# NAME=FOLDER=PROGRAM for the timer, one folder per program with its input.
+set_program() {
+  mkdir -p "$work/run-$1"
+  cp "$example/DATOS.DAT" "$work/run-$1/"
+  programs="$programs $1=$work/run-$1=$2"
+}
+programs=""
+set_program baseline "$work/baseline"
+n=0
+for build in "$@"; do
+  n=$((n + 1))
+  set_program "$(basename "$build")#$n" "$(cd "$build" && pwd)/src/app/tensorstate"
 done
-python3 - "$work" "$rounds" "$runs" <<'PY'
-import json, statistics, sys
-work, rounds, runs = sys.argv[1], int(sys.argv[2]), sys.argv[3]
-ratios = {"static": [], "dynamic": []}
-medians = {"baseline": [], "static": [], "dynamic": []}
-for round in range(1, rounds + 1):
-    results = {r["command"]: r["median"] for r in json.load(open("%s/times-%d.json" % (work, round)))["results"]}
-    for name in medians:
-        medians[name].append(results[name])
-    for name in ratios:
-        ratios[name].append(results[name] / results["baseline"])
-print("median wall time, %d rounds of %s runs each:" % (rounds, runs))
-print("  baseline  %.3f ms" % (statistics.median(medians["baseline"]) * 1000))
-for name in ("static", "dynamic"):
-    print("  %-9s %.3f ms   ratio to baseline %.2f (rounds: %s)" % (
-        name, statistics.median(medians[name]) * 1000, statistics.median(ratios[name]),
-        " ".join("%.2f" % r for r in ratios[name])))
+if [ "${DYNAMIC:-1}" != 0 ]; then
+  echo "building a copy with the C++ run-time linked dynamically..." >&2
+  cmake -S "$root" -B "$work/dynamic" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTENSORSTATE_STATIC=OFF -DTENSORSTATE_TESTS=OFF -DTENSORSTATE_BENCH=OFF >/dev/null
+  cmake --build "$work/dynamic" --target tensorstate >/dev/null
+  set_program dynamic "$work/dynamic/src/app/tensorstate"
+fi
+
+rounds=${ROUNDS:-21}
+runs=${RUNS:-200}
+# shellcheck disable=SC2086
+"$work/timer" "$rounds" "$runs" "${WARMUP:-20}" "${SEED:-1}" $programs >"$work/times"
+
+# Every run wrote its report: check that each program's is the example's.
+for folder in "$work"/run-*; do
+  case $folder in *run-baseline) continue ;; esac
+  cmp -s "$folder/RESULTS.DAT" "$example/RESULTS.DAT" ||
+    { echo "$folder: the report differs from the example's" >&2; exit 1; }
+done
+
+python3 - "$work/times" "$rounds" "$runs" <<'PY'
+import collections, statistics, sys
+path, rounds, runs = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+medians = collections.defaultdict(dict)
+for line in open(path):
+    round, name, ns = line.split()
+    medians[name][int(round)] = int(ns)
+base = medians.pop("baseline")
+print("median wall time, %d rounds of %s runs each, fresh order every round:" % (rounds, runs))
+print("  %-16s %.3f ms" % ("baseline", statistics.median(base.values()) / 1e6))
+for name, times in medians.items():
+    ratios = sorted(times[r] / base[r] for r in times)
+    q1, q2, q3 = statistics.quantiles(ratios, n=4, method="inclusive")
+    print("  %-16s %.3f ms   ratio to baseline %.3f (quartiles %.3f to %.3f)" % (
+        name.split("#")[0], statistics.median(times.values()) / 1e6, q2, q1, q3))
 PY

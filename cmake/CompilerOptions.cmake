@@ -8,3 +8,13 @@ foreach(flags IN ITEMS CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_CXX_FLAGS_${CMAKE_BUI
 endforeach()
 
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wdouble-promotion)
+
+# A static program links lean: every function and datum in a section of its
+# own so that the linker drops those nothing calls, and no RELRO segment (its
+# extra page mapping and protection change cost every start more than they
+# guard in a program with nothing to load). Measured with bench/run_cost.sh.
+# ELF only; the Windows linker has neither RELRO nor the same section names.
+if(TENSORSTATE_STATIC AND NOT WIN32)
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections -Wl,-z,norelro)
+endif()

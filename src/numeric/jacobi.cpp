@@ -48,7 +48,7 @@ inline void rotate(float& e, float& f, float s, float tau) {
 
 }  // namespace
 
-bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade) {
   // b: the diagonal at the start of the sweep; z: the sweep's summed changes
   // to it. Both local, so nothing carries over between calls.
   Vector3 b;
@@ -67,8 +67,11 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
   for (int sweep = 1; sweep <= kSweepLimit; ++sweep) {
     // Tested only here, at the start of a sweep. A NaN sum never equals zero.
     const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
-    if (sum == 0.0f)
+    if (sum == 0.0f) {
+      if (sweepsMade != nullptr)
+        *sweepsMade = sweep - 1;
       return true;
+    }
     const float threshold =
         sweep < kFirstSweepRotatingAll ? (kThresholdFactor * sum) / kElementCount : 0.0f;
 
@@ -121,6 +124,8 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v) {
     }
   }
   // The elements may have become zero during the last sweep; no test follows it.
+  if (sweepsMade != nullptr)
+    *sweepsMade = kSweepLimit;
   return false;
 }
 

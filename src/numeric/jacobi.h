@@ -17,8 +17,10 @@ inline constexpr int kSweepLimit = 50;
 void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
 
 // The same sweeps without the pause: false when 50 sweeps did not converge,
-// with `d` and `v` as they then stand.
-bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v);
+// with `d` and `v` as they then stand. `sweepsMade`, when given, receives the
+// sweeps made before the elements above the diagonal were found all zero
+// (0 for a diagonal matrix), or 50 without convergence.
+bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade = nullptr);
 
 // The pause that follows sweeps without convergence: shows "too many
 // iterations in jacobi" and waits for the reply; the caller then goes on

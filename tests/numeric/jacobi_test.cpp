@@ -351,15 +351,22 @@ TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
   EXPECT_EQ(std::memcmp(&run.results[0], &run.results[2], sizeof(Solved)), 0);
 }
 
-// Solved to the last bit. Close diagonal values keep the elements alive into
+// Solved to the last bit, with the sweeps each needs; every branch of a
+// rotation has its row. Close diagonal values keep the elements alive into
 // sweeps 4 to 6, where the threshold has stopped and the negligible-element
 // rule has started, so the bits change if either rule moves by one sweep,
-// earlier or later; they change too if tau = s / (1 + c) is formed as
-// (1 - c) / s, t / (1 + c) * c, s * (1 / (1 + c)) or t / (1 / c + 1).
+// earlier or later, or if the threshold goes; they change too if
+// tau = s / (1 + c) is formed as (1 - c) / s, t / (1 + c) * c,
+// s * (1 / (1 + c)) or t / (1 / c + 1). An element negligible against its
+// diagonal difference takes the small-angle form t = A(p,q) / h, whose last
+// bit the theta form misses. A NaN runs the sweeps to their limit, and the
+// hardest finite matrix a search of random matrices found makes 6 sweeps
+// (of elements near 1E27, against diagonal values near 1E-4 and 1E18).
 TEST_F(JacobiTest, ResultsToTheLastBit) {
   const struct {
     const char* name;
     float a11, a22, a33, a12, a13, a23;
+    int sweeps;  // made before the elements were found zero; 50 without convergence
     std::uint32_t d[3];
     std::uint32_t v[3][3];
   } cases[] = {
@@ -370,6 +377,7 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        0.08f,
        0.09f,
        0.07f,
+       5,
        {0x42BFC2E3u, 0x42C04D5Fu, 0x42BFE061u},
        {{0x3F508D4Au, 0x3F07E630u, 0x3E6F1D9Bu},
         {0xBE459252u, 0x3F20B723u, 0xBF410BE1u},
@@ -381,6 +389,7 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        7.18f,
        0.18f,
        3.06f,
+       5,
        {0xC0BCAD81u, 0x413C6D1Fu, 0xC1297288u},
        {{0x3F6028FDu, 0x3EE4261Du, 0x3E3ECC93u},
         {0xBECD7CA2u, 0x3F62CAAFu, 0xBE6E2B69u},
@@ -392,6 +401,7 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        8.62f,
        1.66f,
        -4.57f,
+       5,
        {0x41887D2Bu, 0x40213377u, 0xC0E56FAFu},
        {{0x3F3565EAu, 0xBF1FFA94u, 0xBEA7C792u},
         {0x3F32F9FBu, 0x3F0F1333u, 0x3EE452EEu},
@@ -403,26 +413,79 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        0.03f,
        -0.06f,
        -0.06f,
+       5,
        {0xC2AA28F6u, 0xC2A9BE8Eu, 0xC2AA0401u},
        {{0x3F64F976u, 0x3EAD6E0Au, 0xBE957ED0u},
         {0xB6224970u, 0x3F272522u, 0x3F41E745u},
         {0x3EE4F80Cu, 0xBF2D6EE2u, 0x3F158002u}}},
+      {"small-angle form of t",
+       -0x1.dd999ap+5f,  // -59.7
+       0x1.8cccdp+3f,    // 12.4 and 2 units in the last place
+       5.0f,
+       0x1.5798eep-27f,  // 1E-8
+       0.0f,
+       0.0f,
+       1,
+       {0xC26ECCCDu, 0x41466668u, 0x40A00000u},
+       {{0x3F800000u, 0x2F187F86u, 0x00000000u},
+        {0xAF187F86u, 0x3F800000u, 0x00000000u},
+        {0x00000000u, 0x00000000u, 0x3F800000u}}},
+      {"a NaN runs every sweep",
+       1.0f,
+       2.0f,
+       3.0f,
+       0.5f,
+       0.0f,
+       std::numeric_limits<float>::quiet_NaN(),
+       50,
+       {0x3F4AFB0Du, 0x400D413Du, 0x40400000u},
+       {{0x3F6C835Fu, 0x3EC3EF14u, 0x00000000u},
+        {0xBEC3EF14u, 0x3F6C835Fu, 0x00000000u},
+        {0x00000000u, 0x00000000u, 0x3F800000u}}},
+      {"the hardest matrix found",
+       -0x1.9f080cp-11f,
+       0x1.ff1cd4p-13f,
+       -0x1.2f5ccp+62f,
+       -0x1.7103b8p-57f,
+       0x1.bb18p+85f,
+       -0x1.06cf78p+90f,
+       6,
+       {0x5FDD0D19u, 0x6C839665u, 0xEC839665u},
+       {{0x3F7FA53Bu, 0xBD1862E2u, 0xBD1862ECu},
+        {0x3D5781C3u, 0x3F34C4C4u, 0x3F34C4C4u},
+        {0x32C2EAE4u, 0xBF3504F4u, 0x3F3504F4u}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Tensor3 input = withUpper(runtime(c.a11), runtime(c.a22), runtime(c.a33), runtime(c.a12),
                                     runtime(c.a13), runtime(c.a23));
+    const bool converged = c.sweeps < 50;
+    Tensor3 a = input;
+    Vector3 d;
+    Tensor3 v;
+    int sweeps = -1;
+    EXPECT_EQ(numeric::jacobiSweeps(a, d, v, &sweeps), converged);
+    EXPECT_EQ(sweeps, c.sweeps);
+
+    // The solver's entry, which pauses when the sweeps did not converge.
     const ChildRun run = solveInChild(input);
     ASSERT_TRUE(run.exitedNormally);
-    EXPECT_EQ(run.pauseMessages, 0);
+    EXPECT_EQ(run.pauseMessages, converged ? 0 : 1);
     const Solved& r = run.results[0];
-    for (int k = 1; k <= 3; ++k)
+    for (int k = 1; k <= 3; ++k) {
       EXPECT_EQ(bits(r.d(k)), c.d[k - 1]) << "d(" << k << ")";
-    for (int i = 1; i <= 3; ++i) {
-      for (int j = 1; j <= 3; ++j)
-        EXPECT_EQ(bits(r.v(i, j)), c.v[i - 1][j - 1]) << "V(" << i << "," << j << ")";
+      EXPECT_EQ(bits(d(k)), c.d[k - 1]) << "d(" << k << ") without the pause";
     }
-    EXPECT_EQ(bits(r.a(1, 2)) | bits(r.a(1, 3)) | bits(r.a(2, 3)), 0u);
+    for (int i = 1; i <= 3; ++i) {
+      for (int j = 1; j <= 3; ++j) {
+        EXPECT_EQ(bits(r.v(i, j)), c.v[i - 1][j - 1]) << "V(" << i << "," << j << ")";
+        EXPECT_EQ(bits(v(i, j)), c.v[i - 1][j - 1])
+            << "V(" << i << "," << j << ") without the pause";
+      }
+    }
+    if (converged) {
+      EXPECT_EQ(bits(r.a(1, 2)) | bits(r.a(1, 3)) | bits(r.a(2, 3)), 0u);
+    }
     expectOnlyUpperChanged(input, r.a);
   }
 }
