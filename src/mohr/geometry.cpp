@@ -46,20 +46,29 @@ MohrCircles mohrCircles(double p1, double p2, double p3) {
   return {through(p1, p3), through(p2, p3), through(p1, p2)};
 }
 
-ViewRanges pictureRanges(const MohrCircles& circles, bool hasPoint, double pointNormal,
-                         double pointShear, double margin) {
+ViewRanges pictureRanges(const MohrCircles& circles, bool withOrigin, const PlotPoint* points,
+                         int pointCount, double margin) {
   const Circle& c = circles.large;
-  ViewRanges r{{smaller(0.0, c.centre - c.radius), larger(0.0, c.centre + c.radius)},
-               {-c.radius, c.radius}};
-  if (hasPoint) {
-    r.normal = {smaller(r.normal.low, pointNormal), larger(r.normal.high, pointNormal)};
-    const double reach = pointShear < 0.0 ? -pointShear : pointShear;
+  ViewRanges r{{c.centre - c.radius, c.centre + c.radius}, {-c.radius, c.radius}};
+  if (withOrigin)
+    r.normal = {smaller(0.0, r.normal.low), larger(0.0, r.normal.high)};
+  for (int i = 0; i < pointCount; ++i) {
+    const PlotPoint& p = points[i];
+    r.normal = {smaller(r.normal.low, p.normal), larger(r.normal.high, p.normal)};
+    const double reach = p.shear < 0.0 ? -p.shear : p.shear;
     r.shear = {smaller(r.shear.low, -reach), larger(r.shear.high, reach)};
   }
   const double extent = larger(r.normal.high - r.normal.low, r.shear.high - r.shear.low) * margin;
   r.normal = {r.normal.low - extent, r.normal.high + extent};
   r.shear = {r.shear.low - extent, r.shear.high + extent};
   return r;
+}
+
+bool originInView(const MohrCircles& circles) {
+  const Circle& c = circles.large;
+  const double low = smaller(0.0, c.centre - c.radius);
+  const double high = larger(0.0, c.centre + c.radius);
+  return !(4.0 * (c.radius + c.radius) < high - low);
 }
 
 ViewMap fitView(Range normal, Range shear, Frame frame) {
@@ -179,10 +188,6 @@ int tickLabel(long long index, const TickStep& step, char* out) {
       out[length++] = expDigits[i];
   }
   return length;
-}
-
-bool secondLabelBelow(double x1, double x2, double labelWidth) {
-  return x1 - x2 < labelWidth;
 }
 
 }  // namespace mohr

@@ -51,15 +51,23 @@ struct ViewMap {
 // empty; an empty range beside a non-empty one takes the other's scale.
 ViewMap fitView(Range normal, Range shear, Frame frame);
 
-// The ranges a picture shows: the origin, the large circle and the first
-// direction's point, widened by `margin` (a fraction of the larger extent)
-// on every side.
+// The ranges a picture shows: the large circle, the origin when
+// `withOrigin`, and the given points, widened by `margin` (a fraction of the
+// larger extent) on every side.
 struct ViewRanges {
   Range normal;
   Range shear;
 };
-ViewRanges pictureRanges(const MohrCircles& circles, bool hasPoint, double pointNormal,
-                         double pointShear, double margin);
+struct PlotPoint {
+  double normal;
+  double shear;
+};
+ViewRanges pictureRanges(const MohrCircles& circles, bool withOrigin, const PlotPoint* points,
+                         int pointCount, double margin);
+
+// Whether the origin belongs in the view: not when the large circle's
+// diameter would take less than a quarter of the normal axis with it.
+bool originInView(const MohrCircles& circles);
 
 // A tick step of 1, 2 or 5 times a power of ten.
 struct TickStep {
@@ -83,12 +91,5 @@ TickIndices tickIndices(Range range, const TickStep& step);
 // plainly written for small exponents ("0.015", "-200", "150000") and as
 // "1.5e+07" beyond. Returns its length; `out` holds at least 32 characters.
 int tickLabel(long long index, const TickStep& step, char* out);
-
-// Which side of the normal axis each of the labels of P1, P2, P3 goes to,
-// given their pixel columns: P1's label stands right of its mark and P3's
-// left of its mark, both above the axis; P2's label stands right of its mark,
-// above the axis unless it would reach P1's mark (within `labelWidth`), then
-// below.
-bool secondLabelBelow(double x1, double x2, double labelWidth);
 
 }  // namespace mohr

@@ -31,10 +31,11 @@ void writeStandard(StandardStream stream, const char* bytes, std::size_t length)
 }
 
 constexpr char kUsage[] =
-    "Usage: tensorstate-mohr [FOLDER]\n"
+    "Usage: tensorstate-mohr [--json] [FOLDER]\n"
     "Reads DATOS.DAT in FOLDER (default: the current folder), writes the Mohr circles\n"
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
-    "from them on standard output. RESULTS.DAT and DATOS.DAT are left as they are.\n";
+    "from them on standard output, as a table or, with --json, as JSON.\n"
+    "RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
 // "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
 // with an ellipsis where the message would be too long.
@@ -82,25 +83,34 @@ mohr::MohrValues values;
 int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
-  if (argc > 2)
-    refuseArguments("more than one argument: ", argv[2]);
-  if (argc == 2) {
-    const char* argument = argv[1];
+  bool json = false;
+  const char* folder = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
       writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
+    if (std::strcmp(argument, "--json") == 0 && !json) {
+      json = true;
+      continue;
+    }
     if (argument[0] == '-')
       refuseArguments("unknown option: ", argument);
-    switch (mohr::platform::changeFolder(argument)) {
+    if (folder != nullptr)
+      refuseArguments("more than one argument: ", argument);
+    folder = argument;
+  }
+  if (folder != nullptr) {
+    switch (mohr::platform::changeFolder(folder)) {
       case mohr::platform::FolderRefusal::None:
         break;
       case mohr::platform::FolderRefusal::NotAFolder:
-        refuseArguments("not a folder: ", argument);
+        refuseArguments("not a folder: ", folder);
       case mohr::platform::FolderRefusal::NoEntry:
-        refuseArguments("cannot enter: ", argument);
+        refuseArguments("cannot enter: ", folder);
       case mohr::platform::FolderRefusal::Missing:
-        refuseArguments("no such folder: ", argument);
+        refuseArguments("no such folder: ", folder);
     }
   }
 
@@ -117,6 +127,9 @@ int main(int argc, char** argv) {
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
   textio::attachStandardOutput(kTableUnit);
   mohr::writePicture(values, pictureLine, nullptr);
-  mohr::writeValueTable(values, tableLine, nullptr);
+  if (json)
+    mohr::writeJson(values, tableLine, nullptr);
+  else
+    mohr::writeValueTable(values, tableLine, nullptr);
   textio::finishRun();
 }

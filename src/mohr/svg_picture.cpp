@@ -1,9 +1,12 @@
 #include "mohr/svg_picture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 
+#include "mohr/font_metrics.h"
 #include "mohr/geometry.h"
 #include "mohr/value_table.h"
 
@@ -17,6 +20,11 @@ constexpr char kShadeColour[] = "#d6e4f5";
 constexpr char kPrincipalColour[] = "#b03a2e";
 constexpr char kShearColour[] = "#1e8449";
 constexpr char kPointColour[] = "#d35400";
+constexpr char kSecondColour[] = "#7d3c98";
+constexpr char kInkColour[] = "#333";
+constexpr char kNoteColour[] = "#444";
+constexpr char kLeaderColour[] = "#888";
+constexpr double kHalo = 3.0;
 
 struct Output {
   LineSink sink;
@@ -30,20 +38,51 @@ struct Output {
   void end() { line.send(sink, context); }
 };
 
-bool finite(double v) {
-  return std::isfinite(v);
-}
+// The look of a text: size, face, colour; every label in the plot has a halo.
+struct TextStyle {
+  double size;
+  Face face;
+  const char* colour;
+  bool halo;
+  bool italic;
+};
 
-// <text x y [anchor] [extra]>content</text>, content already escaped.
-void text(Output& out, double x, double y, const char* anchor, const char* style,
+constexpr TextStyle kTickStyle{12.0, Face::Sans, kInkColour, true, false};
+constexpr TextStyle kPrincipalStyle{14.0, Face::SansBold, kPrincipalColour, true, false};
+constexpr TextStyle kShearStyle{14.0, Face::Sans, kShearColour, true, false};
+constexpr TextStyle kPointStyle{15.0, Face::SansBold, kPointColour, true, false};
+constexpr TextStyle kSecondStyle{15.0, Face::SansBold, kSecondColour, true, false};
+constexpr TextStyle kAxisStyle{16.0, Face::Sans, kInkColour, true, true};
+constexpr TextStyle kNoteStyle{13.0, Face::Sans, kNoteColour, false, false};
+constexpr TextStyle kWarningStyle{13.0, Face::Sans, kPrincipalColour, false, false};
+
+// `content` is plain UTF-8; the XML specials are escaped on the way out.
+void text(Output& out, double x, double y, const char* anchor, const TextStyle& style,
           const char* content) {
   TextLine& l = out.start();
   l.add("<text x=\"").number(x).add("\" y=\"").number(y).add("\"");
   if (anchor != nullptr)
     l.add(" text-anchor=\"").add(anchor).add("\"");
-  if (style != nullptr)
-    l.add(" ").add(style);
-  l.add(">").add(content).add("</text>");
+  l.add(" font-size=\"").number(style.size).add("\"");
+  if (style.face == Face::SansBold)
+    l.add(" font-weight=\"bold\"");
+  if (style.italic)
+    l.add(" font-style=\"italic\"");
+  l.add(" fill=\"").add(style.colour).add("\"");
+  if (style.halo)
+    l.add(" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"");
+  l.add(">");
+  for (const char* c = content; *c != '\0'; ++c) {
+    if (*c == '&')
+      l.add("&amp;");
+    else if (*c == '<')
+      l.add("&lt;");
+    else if (*c == '>')
+      l.add("&gt;");
+    else
+      l.add(c, 1);
+  }
+  l.add("</text>");
   out.end();
 }
 
@@ -61,23 +100,18 @@ void dot(Output& out, double x, double y, double r, const char* fill) {
   out.end();
 }
 
-void line(Output& out, double x1, double y1, double x2, double y2, const char* style) {
-  out.start()
-      .add("<line x1=\"")
-      .number(x1)
-      .add("\" y1=\"")
-      .number(y1)
-      .add("\" x2=\"")
-      .number(x2)
-      .add("\" y2=\"")
-      .number(y2)
-      .add("\" ")
-      .add(style)
-      .add("/>");
+void line(Output& out, double x1, double y1, double x2, double y2, const char* colour,
+          const char* width, const char* kind) {
+  TextLine& l = out.start();
+  l.add("<line");
+  if (kind != nullptr)
+    l.add(" class=\"").add(kind).add("\"");
+  l.add(" x1=\"").number(x1).add("\" y1=\"").number(y1).add("\" x2=\"").number(x2);
+  l.add("\" y2=\"").number(y2).add("\" stroke=\"").add(colour).add("\" stroke-width=\"");
+  l.add(width).add("\"/>");
   out.end();
 }
 
-// A whole circle as two arcs, for the shaded path.
 void addCirclePath(TextLine& l, double cx, double cy, double r) {
   l.add("M").number(cx - r).add(",").number(cy);
   l.add(" A").number(r).add(",").number(r).add(" 0 1 0 ").number(cx + r).add(",").number(cy);
@@ -85,181 +119,368 @@ void addCirclePath(TextLine& l, double cx, double cy, double r) {
   l.add(" Z ");
 }
 
-// Circles below half a pixel are drawn as dots.
-bool visible(const Circle& c, const ViewMap& map) {
-  return c.radius * map.scale >= 0.5;
+// ---- placing labels -------------------------------------------------------
+
+struct Box {
+  double left;
+  double top;
+  double right;
+  double bottom;
+};
+
+// Less than this apart counts as touching.
+constexpr double kClearance = 1.0;
+
+bool meet(const Box& a, const Box& b) {
+  return std::min(a.right, b.right) - std::max(a.left, b.left) > -kClearance &&
+         std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > -kClearance;
 }
 
-struct Axes {
+struct Marker {
+  double x;
+  double y;
+  double r;
+};
+
+bool meetsMarker(const Box& b, const Marker& m) {
+  const double nx = std::clamp(m.x, b.left, b.right);
+  const double ny = std::clamp(m.y, b.top, b.bottom);
+  const double reach = m.r + kClearance;
+  return (nx - m.x) * (nx - m.x) + (ny - m.y) * (ny - m.y) < reach * reach;
+}
+
+// What the labels of a plot must keep clear of, and the room they have.
+struct Scene {
+  Box room;
+  Box taken[160];
+  int takenCount = 0;
+  Marker markers[12];
+  int markerCount = 0;
+
+  void take(const Box& b) {
+    if (takenCount < 160)
+      taken[takenCount++] = b;
+  }
+  void mark(double x, double y, double r) {
+    if (markerCount < 12)
+      markers[markerCount++] = {x, y, r};
+  }
+  bool clear(const Box& b) const {
+    if (b.left < room.left || b.top < room.top || b.right > room.right || b.bottom > room.bottom)
+      return false;
+    for (int i = 0; i < takenCount; ++i)
+      if (meet(b, taken[i]))
+        return false;
+    for (int i = 0; i < markerCount; ++i)
+      if (meetsMarker(b, markers[i]))
+        return false;
+    return true;
+  }
+};
+
+// The box of a text at (x, y) with the given anchor, halo included.
+Box textBox(double x, double y, const char* anchor, const TextStyle& style, const char* content) {
+  const TextExtent e =
+      measureText(content, static_cast<int>(std::strlen(content)), style.size, style.face);
+  double left = x;
+  if (anchor != nullptr && std::strcmp(anchor, "middle") == 0)
+    left = x - e.width / 2.0;
+  else if (anchor != nullptr && std::strcmp(anchor, "end") == 0)
+    left = x - e.width;
+  const double halo = style.halo ? kHalo / 2.0 : 0.0;
+  return {left - halo, y - e.above - halo, left + e.width + halo, y + e.below + halo};
+}
+
+// A text whose place is fixed, drawn only when it is clear of what is there.
+bool placeFixed(Output& out, Scene& scene, double x, double y, const char* anchor,
+                const TextStyle& style, const char* content) {
+  const Box b = textBox(x, y, anchor, style, content);
+  if (!scene.clear(b))
+    return false;
+  scene.take(b);
+  text(out, x, y, anchor, style, content);
+  return true;
+}
+
+// A label for the marker at (x, y) of radius r: the first clear place among
+// eight around it at growing distances, with a leader line from the third
+// ring on; failing those, the clear place of the plot nearest the marker.
+void placeLabel(Output& out, Scene& scene, const Marker& m, const TextStyle& style,
+                const char* content) {
+  const Box origin = textBox(0.0, 0.0, nullptr, style, content);
+  const double w = origin.right - origin.left;
+  const double h = origin.bottom - origin.top;
+  // Directions: the box's corner or side nearest the marker goes to the
+  // point at distance d in that direction.
+  static constexpr double kDirections[8][2] = {{1, -1}, {-1, -1}, {1, 1}, {-1, 1},
+                                               {0, -1}, {0, 1},   {1, 0}, {-1, 0}};
+  static constexpr double kRings[] = {2, 8, 16, 28, 44, 64, 90};
+  Box chosen{};
+  bool found = false;
+  int ring = 0;
+  for (; ring < static_cast<int>(std::size(kRings)) && !found; ++ring) {
+    const double d = m.r + kRings[ring];
+    for (const auto& dir : kDirections) {
+      const double slant = dir[0] != 0 && dir[1] != 0 ? 0.7071 : 1.0;
+      const double px = m.x + dir[0] * d * slant;
+      const double py = m.y + dir[1] * d * slant;
+      const double left = dir[0] > 0 ? px : dir[0] < 0 ? px - w : px - w / 2.0;
+      const double top = dir[1] > 0 ? py : dir[1] < 0 ? py - h : py - h / 2.0;
+      const Box b{left, top, left + w, top + h};
+      if (scene.clear(b)) {
+        chosen = b;
+        found = true;
+        break;
+      }
+    }
+  }
+  bool leader = ring > 2;
+  if (!found) {
+    double best = 0.0;
+    for (double top = scene.room.top; top + h <= scene.room.bottom; top += 4.0)
+      for (double left = scene.room.left; left + w <= scene.room.right; left += 4.0) {
+        const Box b{left, top, left + w, top + h};
+        const double dx = std::clamp(m.x, left, left + w) - m.x;
+        const double dy = std::clamp(m.y, top, top + h) - m.y;
+        const double distance = dx * dx + dy * dy;
+        if ((!found || distance < best) && scene.clear(b)) {
+          chosen = b;
+          best = distance;
+          found = true;
+        }
+      }
+    leader = true;
+  }
+  if (!found)
+    return;  // no room at all: the table still has the value
+  scene.take(chosen);
+  if (leader) {
+    const double tx = std::clamp(m.x, chosen.left, chosen.right);
+    const double ty = std::clamp(m.y, chosen.top, chosen.bottom);
+    const double length = std::hypot(tx - m.x, ty - m.y);
+    if (length > m.r + 1.0)
+      line(out, m.x + (tx - m.x) * m.r / length, m.y + (ty - m.y) * m.r / length, tx, ty,
+           kLeaderColour, "0.8", "leader");
+  }
+  text(out, chosen.left - origin.left, chosen.top - origin.top, nullptr, style, content);
+}
+
+// ---- the plot -------------------------------------------------------------
+
+struct Names {
   const char* normal;
   const char* shear;
   const char* point;
   const char* maximum;
 };
 
-void drawTicks(Output& out, const ViewMap& map, const Frame& frame) {
+double rowValue(const PanelTable& table, const char* key) {
+  for (int i = 0; i < table.rowCount; ++i)
+    if (std::strcmp(table.rows[i].key, key) == 0)
+      return widen(table.rows[i].value[0]);
+  return 0.0;
+}
+
+bool finite(double v) {
+  return std::isfinite(v);
+}
+
+void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
+               bool withOrigin) {
   const Range normal{(frame.left - map.originX) / map.scale,
                      (frame.left + frame.width - map.originX) / map.scale};
   const Range shear{(map.originY - (frame.top + frame.height)) / map.scale,
                     (map.originY - frame.top) / map.scale};
-  const TickStep step = chooseTickStep(normal.high - normal.low, 7);
+  const TickStep step = chooseTickStep(normal.high - normal.low, 6);
   char label[32];
   const TickIndices across = tickIndices(normal, step);
   for (long long i = across.first; i <= across.last; ++i) {
     const double x = map.x(static_cast<double>(i) * step.value);
-    line(out, x, map.originY - 4.0, x, map.originY + 4.0, "stroke=\"#333\" stroke-width=\"1\"");
+    line(out, x, map.originY - 4.0, x, map.originY + 4.0, kInkColour, "1", "tick");
     label[tickLabel(i, step, label)] = '\0';
-    if (i == 0)
-      text(out, x - 4.0, map.originY + 17.0, "end",
-           "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" "
-           "paint-order=\"stroke\"",
-           label);
+    if (i == 0 && withOrigin)
+      placeFixed(out, scene, x - 4.0, map.originY + 17.0, "end", kTickStyle, label);
     else
-      text(out, x, map.originY + 17.0, "middle",
-           "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" "
-           "paint-order=\"stroke\"",
-           label);
+      placeFixed(out, scene, x, map.originY + 17.0, "middle", kTickStyle, label);
   }
   const TickIndices up = tickIndices(shear, step);
   for (long long i = up.first; i <= up.last; ++i) {
     if (i == 0)
       continue;
     const double y = map.y(static_cast<double>(i) * step.value);
-    line(out, map.originX - 4.0, y, map.originX + 4.0, y, "stroke=\"#333\" stroke-width=\"1\"");
+    line(out, axisX - 4.0, y, axisX + 4.0, y, kInkColour, "1", "tick");
     label[tickLabel(i, step, label)] = '\0';
-    text(
-        out, map.originX - 7.0, y + 4.0, "end",
-        "font-size=\"12\" fill=\"#333\" stroke=\"white\" stroke-width=\"3\" paint-order=\"stroke\"",
-        label);
+    if (withOrigin)
+      placeFixed(out, scene, axisX - 7.0, y + 4.0, "end", kTickStyle, label);
+    else
+      placeFixed(out, scene, axisX + 7.0, y + 4.0, nullptr, kTickStyle, label);
   }
 }
 
-void drawCircles(Output& out, const PanelValues& panel, const Axes& names, const Frame& frame) {
-  const double p1 = widen(panel.principal[0]);
-  const double p2 = widen(panel.principal[1]);
-  const double p3 = widen(panel.principal[2]);
+// Draws the plot and returns the number of notes it wrote below it.
+int drawCircles(Output& out, const PanelTable& table, const Names& names, const Frame& frame,
+                double noteY) {
+  const double p1 = rowValue(table, "P1");
+  const double p2 = rowValue(table, "P2");
+  const double p3 = rowValue(table, "P3");
   const MohrCircles circles = mohrCircles(p1, p2, p3);
-  const double sn = widen(panel.firstNormal);
-  const double st = widen(panel.firstShear);
-  const bool hasPoint = finite(sn) && finite(st);
-  const ViewRanges ranges = pictureRanges(circles, hasPoint, sn, st, kViewMargin);
+  PlotPoint points[2] = {{rowValue(table, "first_normal"), rowValue(table, "first_shear")},
+                         {rowValue(table, "second_normal"), rowValue(table, "second_shear")}};
+  const bool hasPoint[2] = {finite(points[0].normal) && finite(points[0].shear),
+                            finite(points[1].normal) && finite(points[1].shear)};
+  PlotPoint shown[2];
+  int shownCount = 0;
+  for (int i = 0; i < 2; ++i)
+    if (hasPoint[i])
+      shown[shownCount++] = points[i];
+  const bool withOrigin = originInView(circles);
+  const ViewRanges ranges = pictureRanges(circles, withOrigin, shown, shownCount, kViewMargin);
   const ViewMap map = fitView(ranges.normal, ranges.shear, frame);
   const double axisY = map.originY;
+  const double axisX = withOrigin ? map.originX : frame.left;
+  const auto radius = [&](const Circle& c) {
+    return c.radius > 0.0 ? std::max(c.radius * map.scale, kMinimumRadius) : 0.0;
+  };
 
-  // The region between the large circle and the two small ones.
-  if (visible(circles.large, map)) {
+  const double largeRadius = radius(circles.large);
+  if (largeRadius > 0.0) {
     TextLine& l = out.start();
     l.add("<path fill=\"").add(kShadeColour).add("\" fill-rule=\"evenodd\" stroke=\"none\" d=\"");
-    addCirclePath(l, map.x(circles.large.centre), axisY, circles.large.radius * map.scale);
+    addCirclePath(l, map.x(circles.large.centre), axisY, largeRadius);
     for (const Circle* c : {&circles.lower, &circles.upper})
-      if (visible(*c, map))
-        addCirclePath(l, map.x(c->centre), axisY, c->radius * map.scale);
+      if (radius(*c) > 0.0)
+        addCirclePath(l, map.x(c->centre), axisY, radius(*c));
     l.add("\"/>");
     out.end();
   }
 
-  // Axes through the origin across the whole plot.
-  line(out, frame.left, axisY, frame.left + frame.width, axisY,
-       "stroke=\"#333\" stroke-width=\"1.2\"");
-  line(out, map.originX, frame.top, map.originX, frame.top + frame.height,
-       "stroke=\"#333\" stroke-width=\"1.2\"");
-  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr,
-       "font-size=\"16\" font-style=\"italic\"", names.normal);
-  text(out, map.originX, frame.top - 8.0, "middle", "font-size=\"16\" font-style=\"italic\"",
-       names.shear);
-  drawTicks(out, map, frame);
+  Scene scene;
+  scene.room = {frame.left + 2.0, frame.top + 2.0, frame.left + frame.width - 2.0,
+                frame.top + frame.height - 2.0};
+  line(out, frame.left, axisY, frame.left + frame.width, axisY, kInkColour, "1.2", "axis");
+  scene.take({frame.left, axisY - 0.6, frame.left + frame.width, axisY + 0.6});
+  line(out, axisX, frame.top, axisX, frame.top + frame.height, kInkColour, "1.2", "axis");
+  scene.take({axisX - 0.6, frame.top, axisX + 0.6, frame.top + frame.height});
+  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr, kAxisStyle, names.normal);
+  text(out, axisX, frame.top - 8.0, "middle", kAxisStyle, names.shear);
 
   for (const Circle* c : {&circles.large, &circles.lower, &circles.upper}) {
     const bool large = c == &circles.large;
-    if (visible(*c, map)) {
+    if (radius(*c) > 0.0) {
       out.start()
           .add("<circle cx=\"")
           .number(map.x(c->centre))
           .add("\" cy=\"")
           .number(axisY)
           .add("\" r=\"")
-          .number(c->radius * map.scale)
+          .number(radius(*c))
           .add("\" fill=\"none\" stroke=\"")
           .add(kCircleColour)
           .add(large ? "\" stroke-width=\"2.5\"/>" : "\" stroke-width=\"1.5\"/>");
       out.end();
     } else if (large) {
       dot(out, map.x(c->centre), axisY, 5.0, kCircleColour);
+      scene.mark(map.x(c->centre), axisY, 5.0);
     }
   }
 
-  // P1, P2, P3 on the axis, labelled clear of each other.
-  const double x1 = map.x(p1);
-  const double x2 = map.x(p2);
-  const double x3 = map.x(p3);
-  for (double x : {x1, x2, x3})
+  // The points under the P marks, so that a P mark always shows.
+  static constexpr double kPointRadius = 7.0;
+  const char* pointColours[2] = {kPointColour, kSecondColour};
+  for (int i = 0; i < 2; ++i)
+    if (hasPoint[i]) {
+      dot(out, map.x(points[i].normal), map.y(points[i].shear), kPointRadius, pointColours[i]);
+      scene.mark(map.x(points[i].normal), map.y(points[i].shear), kPointRadius);
+    }
+  const double xs[3] = {map.x(p1), map.x(p2), map.x(p3)};
+  for (double x : xs) {
     dot(out, x, axisY, 4.0, kPrincipalColour);
-  constexpr char kLabelStyle[] =
-      "font-size=\"14\" font-weight=\"bold\" fill=\"#b03a2e\" stroke=\"white\" stroke-width=\"3\" "
-      "paint-order=\"stroke\"";
-  text(out, x1 + 6.0, axisY - 7.0, nullptr, kLabelStyle, "P1");
-  if (secondLabelBelow(x1, x2, 30.0))
-    text(out, x2 + 6.0, axisY + 33.0, nullptr, kLabelStyle, "P2");
-  else
-    text(out, x2 + 6.0, axisY - 7.0, nullptr, kLabelStyle, "P2");
-  text(out, x3 - 6.0, axisY - 7.0, "end", kLabelStyle, "P3");
-
-  // The maximum shear at the top of the large circle.
+    scene.mark(x, axisY, 4.0);
+  }
   const double topX = map.x(circles.large.centre);
-  const double topY = map.y(circles.large.radius);
-  if (visible(circles.large, map)) {
+  const double topY = axisY - largeRadius;
+  if (largeRadius > 0.0) {
     dot(out, topX, topY, 4.0, kShearColour);
-    text(out, topX, topY - 9.0, "middle", "font-size=\"14\" fill=\"#1e8449\"", names.maximum);
+    scene.mark(topX, topY, 4.0);
   }
 
-  if (hasPoint) {
-    const double px = map.x(sn);
-    const double py = map.y(st);
-    dot(out, px, py, 5.0, kPointColour);
-    double labelY = py - 8.0;
-    const double toTopX = px - topX;
-    const double toTopY = py - topY;
-    if (toTopX * toTopX + toTopY * toTopY < 36.0 * 36.0)
-      labelY = py + 18.0;  // clear of the maximum shear's label
-    else if (axisY - py < 14.0)
-      labelY = axisY - 26.0;  // clear of the P labels on the axis
-    text(out, px + 7.0, labelY, nullptr, "font-size=\"15\" font-weight=\"bold\" fill=\"#d35400\"",
-         names.point);
-  } else {
-    text(out, frame.left, frame.top + frame.height + 42.0, nullptr, "font-size=\"13\"",
-         "The first direction gives no point: its normal or shear part is not a number.");
-  }
+  static constexpr const char* kNames[3] = {"P1", "P2", "P3"};
+  for (int k = 0; k < 3; ++k)
+    placeLabel(out, scene, {xs[k], axisY, 4.0}, kPrincipalStyle, kNames[k]);
+  if (largeRadius > 0.0)
+    placeLabel(out, scene, {topX, topY, 4.0}, kShearStyle, names.maximum);
+  const char* pointNames[2] = {names.point, "m"};
+  const TextStyle* pointStyles[2] = {&kPointStyle, &kSecondStyle};
+  for (int i = 0; i < 2; ++i)
+    if (hasPoint[i])
+      placeLabel(out, scene, {map.x(points[i].normal), map.y(points[i].shear), kPointRadius},
+                 *pointStyles[i], pointNames[i]);
+  drawTicks(out, scene, map, frame, axisX, withOrigin);
+
+  int notes = 0;
+  if (!withOrigin)
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "The origin is not shown: the normal axis starts near the circles.");
+  if (!hasPoint[0])
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "The first direction gives no point: a part is not a number.");
+  return notes;
 }
 
-struct TableDrawing {
-  Output* out;
-  double y;
+// ---- the table and the panel ----------------------------------------------
+
+inline constexpr int kMaxTableLines = kMaxRows + 8;
+
+struct TableText {
+  TextLine lines[kMaxTableLines];
+  int count;
 };
 
-void tableRow(void* context, const char* label, const TextLine& value, bool directionRow) {
-  TableDrawing& table = *static_cast<TableDrawing*>(context);
-  const double x = kPlotLeft + kPlotWidth + 36.0;
-  constexpr char kStyle[] = "font-size=\"12\"";
-  TextLine escaped;
-  escaped.latin1(label, static_cast<int>(std::strlen(label)));
-  constexpr char kDirectionStyle[] = "font-size=\"11\" fill=\"#555\"";
-  text(*table.out, x, table.y, nullptr, directionRow ? kDirectionStyle : kStyle, escaped.c_str());
-  TextLine content;
-  content.add(value.data(), value.length());
-  text(*table.out, x + (directionRow ? 88.0 : 190.0), table.y, nullptr,
-       directionRow ? kDirectionStyle : kStyle, content.c_str());
-  table.y += directionRow ? 22.0 : 17.0;
+void keepLine(void* context, const char* bytes, int length) {
+  TableText& t = *static_cast<TableText*>(context);
+  if (t.count < kMaxTableLines) {
+    t.lines[t.count].clear();
+    t.lines[t.count++].add(bytes, length);
+  }
 }
 
-void drawPanel(Output& out, const PanelValues& panel, int index) {
-  out.start().add("<g transform=\"translate(").number(index * kPanelWidth).add(",0)\">");
+struct PanelLayout {
+  PanelTable table;
+  TableText text;
+  double width;  // of the table's widest line
+};
+
+void layOut(const PanelValues& panel, PanelLayout& layout) {
+  buildTable(panel, layout.table);
+  layout.text.count = 0;
+  panelTableLines(panel, layout.table, keepLine, &layout.text);
+  layout.width = 0.0;
+  for (int i = 1; i < layout.text.count; ++i) {  // the title is drawn above the plot
+    const TextLine& l = layout.text.lines[i];
+    layout.width =
+        std::max(layout.width, measureText(l.data(), l.length(), 12.0, Face::Mono).width);
+  }
+}
+
+int panelWidth(const PanelLayout& layout) {
+  return static_cast<int>(std::ceil(kTableLeft + layout.width + 24.0));
+}
+
+int panelHeight(const PanelLayout& layout) {
+  const double tableBottom = kPlotTop + 34.0 + kTableRowHeight * layout.text.count + 12.0;
+  return std::max(kMinimumPanelHeight, static_cast<int>(std::ceil(tableBottom)));
+}
+
+void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int left) {
+  out.start().add("<g class=\"panel\" transform=\"translate(").number(left).add(",0)\">");
   out.end();
   TextLine title;
-  panelTitle(panel, title, true);
-  text(out, 24.0, 34.0, nullptr, "font-size=\"20\" font-weight=\"bold\"", title.c_str());
-  const Axes names = panel.stress ? Axes{"\xCF\x83", "\xCF\x84", "n", "\xCF\x84 max"}
-                                  : Axes{"\xCE\xB5", "\xCE\xB3/2", "e", "\xCE\xB3/2 max"};
-  text(out, 24.0, 56.0, nullptr, "font-size=\"13\" fill=\"#444\"",
+  panelTitle(panel, title, false);
+  constexpr TextStyle kTitleStyle{20.0, Face::SansBold, "black", false, false};
+  text(out, 24.0, 34.0, nullptr, kTitleStyle, title.c_str());
+  const Names names = panel.stress ? Names{"\xCF\x83", "\xCF\x84", "n", "\xCF\x84 max"}
+                                   : Names{"\xCE\xB5", "\xCE\xB3/2", "e", "\xCE\xB3/2 max"};
+  text(out, 24.0, 56.0, nullptr, kNoteStyle,
        panel.stress ? "Mohr circles: normal stress \xCF\x83 across, shear stress \xCF\x84 up"
                     : "Mohr circles: normal strain \xCE\xB5 across, half the engineering shear "
                       "\xCE\xB3/2 up");
@@ -277,47 +498,80 @@ void drawPanel(Output& out, const PanelValues& panel, int index) {
       .add("\" fill=\"none\" stroke=\"#bbb\" stroke-width=\"1\"/>");
   out.end();
 
+  const double noteY = frame.top + frame.height + 22.0;
+  int notes = 0;
   bool finitePrincipal = true;
-  for (float p : panel.principal)
-    finitePrincipal = finitePrincipal && finite(widen(p));
+  for (int k = 0; k < 3; ++k)
+    finitePrincipal = finitePrincipal && finite(widen(layout.table.rows[3 * k].value[0]));
   if (finitePrincipal)
-    drawCircles(out, panel, names, frame);
+    notes = drawCircles(out, layout.table, names, frame, noteY);
   else
-    text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle",
-         "font-size=\"15\"", "A principal value is not a finite number: no circles to draw.");
-  if (!panel.converged)
-    text(out, frame.left, frame.top + frame.height + 24.0, nullptr,
-         "font-size=\"13\" fill=\"#b03a2e\"", kNotConverged);
+    text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
+         "A principal value is not a finite number: no circles to draw.");
+  if (!panel.converged) {
+    // In two lines, at its colon, to stay clear of the table.
+    TextLine sentence;
+    notConvergedSentence(sentence);
+    char* words = const_cast<char*>(sentence.c_str());
+    char* colon = std::strchr(words, ':');
+    if (colon != nullptr) {
+      colon[1] = '\0';
+      text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle, words);
+      words = colon + 2;
+    }
+    text(out, frame.left, noteY + 18.0 * notes, nullptr, kWarningStyle, words);
+  }
 
-  const double tableX = kPlotLeft + kPlotWidth + 36.0;
-  text(out, tableX, kPlotTop + 8.0, nullptr, "font-size=\"13\" font-weight=\"bold\"",
-       "Values (shortest digits of each float)");
+  constexpr TextStyle kHeadStyle{13.0, Face::SansBold, "black", false, false};
+  text(out, kTableLeft, kPlotTop + 8.0, nullptr, kHeadStyle,
+       "Values: the float nearest each exact value");
   out.start().add("<g font-family=\"").add(kMonoFont).add("\">");
   out.end();
-  TableDrawing table{&out, kPlotTop + 34.0};
-  tableRows(panel, tableRow, &table);
+  constexpr TextStyle kRowStyle{12.0, Face::Mono, "black", false, false};
+  // The blanks that align the columns as no-break spaces, which no renderer
+  // collapses.
+  for (int i = 1; i < layout.text.count; ++i) {
+    TextLine row;
+    const TextLine& source = layout.text.lines[i];
+    for (int c = 0; c < source.length(); ++c)
+      if (source.data()[c] == ' ')
+        row.add("\xC2\xA0");
+      else
+        row.add(source.data() + c, 1);
+    text(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), nullptr, kRowStyle,
+         row.c_str());
+  }
   out.start().add("</g>");
   out.end();
   out.start().add("</g>");
   out.end();
 }
 
+PanelLayout layouts[kMaxPanels];
+
 }  // namespace
 
 void writePicture(const MohrValues& values, LineSink sink, void* context) {
   Output out{sink, context, {}};
-  const int width = kPanelWidth * values.panelCount;
+  int width = 0;
+  int height = kMinimumPanelHeight;
+  for (int i = 0; i < values.panelCount; ++i) {
+    layOut(values.panels[i], layouts[i]);
+    width = std::max(width, panelWidth(layouts[i]));
+    height = std::max(height, panelHeight(layouts[i]));
+  }
+  const int total = width * values.panelCount;
   out.start().add("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   out.end();
   out.start()
       .add("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"")
-      .number(width)
+      .number(total)
       .add("\" height=\"")
-      .number(kPanelHeight)
+      .number(height)
       .add("\" viewBox=\"0 0 ")
-      .number(width)
+      .number(total)
       .add(" ")
-      .number(kPanelHeight)
+      .number(height)
       .add("\" font-family=\"")
       .add(kFont)
       .add("\">");
@@ -325,7 +579,7 @@ void writePicture(const MohrValues& values, LineSink sink, void* context) {
   out.start().add("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>");
   out.end();
   for (int i = 0; i < values.panelCount; ++i)
-    drawPanel(out, values.panels[i], i);
+    drawPanel(out, values.panels[i], layouts[i], i * width);
   out.start().add("</svg>");
   out.end();
 }

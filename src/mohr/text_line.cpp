@@ -71,4 +71,18 @@ TextLine& TextLine::padTo(int column) {
   return *this;
 }
 
+TextLine& TextLine::spaces(int count) {
+  for (int i = 0; i < count; ++i)
+    add(" ", 1);
+  return *this;
+}
+
+TextLine& TextLine::trimEnd() {
+  while (length_ > 0 && text_[length_ - 1] == ' ') {
+    --length_;
+    --columns_;
+  }
+  return *this;
+}
+
 }  // namespace mohr

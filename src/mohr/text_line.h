@@ -37,6 +37,10 @@ class TextLine {
   TextLine& latin1(const char* bytes, int count, bool xml = true);
   // Spaces up to column `column` (at least one).
   TextLine& padTo(int column);
+  // `count` spaces (none when it is not positive).
+  TextLine& spaces(int count);
+  // Drops the blanks at the end.
+  TextLine& trimEnd();
 
   void send(LineSink sink, void* context) const { sink(context, text_, length_); }
 

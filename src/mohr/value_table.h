@@ -1,5 +1,6 @@
 #pragma once
 
+#include "mohr/accurate_values.h"
 #include "mohr/panel_values.h"
 #include "mohr/text_line.h"
 
@@ -10,26 +11,55 @@ namespace mohr {
 // a strain tensor; escaped for XML when `xml`.
 void panelTitle(const PanelValues& panel, TextLine& line, bool xml);
 
-// Receives one row of the table: its label (plain ASCII) and its value text.
-// A direction row is indented and holds three components.
-using RowSink = void (*)(void* context, const char* label, const TextLine& value,
-                         bool directionRow);
+// What a row's value is measured in.
+enum class RowUnit { None, Units, UnitsSquared, UnitsCubed, Degrees };
 
-// The rows of a panel's table in order: P1, its direction, P2, its direction,
-// P3, its direction, the maximum shear, the first direction's normal and
-// shear parts, then for a stress tensor the mean normal stress, the von
-// Mises stress and the octahedral shear stress, for a strain tensor the
-// volumetric strain and the maximum engineering shear strain.
-void tableRows(const PanelValues& panel, RowSink sink, void* context);
+// One row of a panel's table: one value or the three components of a vector,
+// each the float nearest the accurate quantity. `showsReport` when the report
+// prints this quantity with other digits than the accurate float would have:
+// `report` is then the report's own float.
+struct TableRow {
+  const char* key;    // the JSON name
+  const char* label;  // the table's label (plain ASCII)
+  int count;          // 1 or 3
+  float value[3];
+  RowUnit unit;
+  bool showsReport;
+  float report;
+};
+
+inline constexpr int kMaxRows = 56;
+
+struct PanelTable {
+  int rowCount;
+  TableRow rows[kMaxRows];
+  bool scientific;  // the notation of the value column, from its magnitudes
+};
+
+// The rows of a panel in the table's order (see the manual page).
+void buildTable(const PanelValues& panel, PanelTable& table);
+
+// The float nearest x, a subnormal one included whatever the run's mode.
+float nearestFloat(double x);
+
+// The value's text in the column's notation: shortest round-trip digits,
+// fixed or with an exponent; "NaN", "Infinity", "-Infinity".
+int valueText(float x, bool scientific, char* out);
 
 // The sentence for a solver that did not converge.
-inline constexpr char kNotConverged[] =
-    "The eigen-solver did not converge in 50 sweeps: the values are those it had.";
+void notConvergedSentence(TextLine& line);
 
-// The whole table of every panel as text lines: each panel's title, a line
-// saying the solver did not converge when it did not, then its rows
-// ("  label" padded to column 32, then the value), panels separated by an
-// empty line.
+// The text lines of one panel's table: its title, the sentence when the
+// solver did not converge, the rows (label, values aligned on the decimal
+// point, the unit, the report's value when it is shown), then a note on the
+// marked rows when there is one.
+void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
+                     void* context);
+
+// Every panel's table, panels separated by an empty line.
 void writeValueTable(const MohrValues& values, LineSink sink, void* context);
+
+// The same values as one JSON document (schema in the manual page).
+void writeJson(const MohrValues& values, LineSink sink, void* context);
 
 }  // namespace mohr

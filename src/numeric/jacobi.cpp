@@ -7,10 +7,6 @@
 namespace numeric {
 namespace {
 
-// Sweeps before the solver gives up and pauses: a 3x3 block converges in well
-// under ten, so one not done after 50 (a NaN element) never will be.
-constexpr int kSweepLimit = 50;
-
 // In the first sweeps only elements above (0.2 * sum) / n^2 are rotated, so
 // that the large ones go first; n^2 = 9 for the order 3.
 constexpr float kThresholdFactor = 0.2f;

@@ -4,6 +4,10 @@
 
 namespace numeric {
 
+// Sweeps before the solver gives up and pauses: a 3x3 block converges in well
+// under ten, so one not done after 50 (a NaN element) never will be.
+inline constexpr int kSweepLimit = 50;
+
 // Cyclic Jacobi method on the leading 3x3 block of `a`: eigenvalues in `d`
 // (in no particular order), unit eigenvectors in the columns of `v`. Reads
 // the diagonal and the three elements above it, zeroes those three, and

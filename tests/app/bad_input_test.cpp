@@ -6,6 +6,7 @@
 // identity tensor with LF line ends, and a full tensor with CR LF line ends.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -93,10 +94,11 @@ TEST_P(BadInputRun, StopsAtTheFailingRead) {
   EXPECT_EQ(outcome.stdoutText, "");
   const std::string firstLine = outcome.stderrText.substr(0, outcome.stderrText.find('\n'));
   const std::string head =
-      "textio: severe (" + std::to_string(c.failure) + "): " + c.message + ", unit 1, file /";
+      "textio: severe (" + std::to_string(c.failure) + "): " + c.message + ", unit 1, file ";
   EXPECT_EQ(firstLine.substr(0, head.size()), head);
-  EXPECT_TRUE(firstLine.ends_with("/DATOS.DAT")) << firstLine;
-  EXPECT_EQ(firstLine, head.substr(0, head.size() - 1) + outcome.folder + "/DATOS.DAT");
+  // The full path name, as the system spells it.
+  EXPECT_TRUE(std::filesystem::path(outcome.inputPath).is_absolute()) << outcome.inputPath;
+  EXPECT_EQ(firstLine, head + outcome.inputPath);
   EXPECT_EQ(splitRecords(outcome.report), c.report);
   EXPECT_TRUE(outcome.report.ends_with("\r\n"));
   EXPECT_EQ(outcome.datos, c.datos) << "DATOS.DAT changed";

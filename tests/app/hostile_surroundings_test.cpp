@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -576,6 +578,13 @@ std::vector<Row> rows() {
        ReportIs::AsSetUp, "", Program::Mohr},
       {"MohrTableIntoPipeWithoutReader", kLong, withOutput(Output::NoReader), 38, kTableWrite38,
        true, ReportIs::AsSetUp, "", Program::Mohr},
+      {"MohrPictureIsALinkElsewhere", kLong,
+       [](Scene& s) {
+         s.folder.write("other.svg", "an older picture\n");
+         ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
+       },
+       0, "", true, ReportIs::AsSetUp, kTable, Program::Mohr, {{"other.svg", "an older picture\n"}},
+       0, PictureIs::Reference},
       {"MohrPictureOverFileSizeLimit", kLong, pictureSizeLimit(2000), 38, kPictureWrite38, true,
        ReportIs::AsSetUp, "", Program::Mohr},
       // No memory for the stack trace: the diagnostic, the header and the
@@ -613,8 +622,9 @@ std::vector<Row> rows() {
                      signal});
   }
   // The same without memory for real: every mmap refused, where strace can
-  // run the program (not under an emulator).
-  if (std::string(TENSORSTATE_LAUNCHER_WORDS).empty()) {
+  // run the program (not under an emulator) and the program needs no mmap to
+  // start (a static one: the dynamic loader maps its libraries first).
+  if (std::string(TENSORSTATE_LAUNCHER_WORDS).empty() && PROGRAMS_STATIC) {
     const std::vector<std::string> refuseMmap = {
         "strace",     "-f",        "-qq",
         "-o",         "/dev/null", "-e",
@@ -707,6 +717,9 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   const bool pictureWasThere = regular("MOHR.SVG");
   const std::string pictureBefore = pictureWasThere ? folder.read("MOHR.SVG") : "";
 
+  if (!row.wrapper.empty() && row.wrapper[0] == "strace") {
+    ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
+  }
   std::vector<std::string> command = row.wrapper;
   for (const std::string& word : targetCommand(programPath(row.program)))
     command.push_back(word);
@@ -726,10 +739,13 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   } else if (row.errLine.empty()) {
     EXPECT_EQ(run.err, "");
   } else {
+    // Not an assertion: the files are still checked when it fails.
     const auto lines = splitLines(run.err);
-    ASSERT_GE(lines.size(), 3u) << "diagnostic and trace expected: " << run.err;
-    EXPECT_EQ(lines[0], withFolder(row.errLine, folder.path()));
-    EXPECT_EQ(lines[1], kHeader);
+    EXPECT_GE(lines.size(), 3u) << "diagnostic and trace expected: " << run.err;
+    if (lines.size() >= 2) {
+      EXPECT_EQ(lines[0], withFolder(row.errLine, folder.path()));
+      EXPECT_EQ(lines[1], kHeader);
+    }
   }
 
   if (regularInput) {
@@ -799,9 +815,17 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
     }
     // A run that ended by itself leaves no piece of a new picture behind.
     if (row.signal == 0) {
-      for (const std::string& entry : folder.entries())
-        EXPECT_TRUE(entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG")
-            << entry << " left in the folder";
+      for (const std::string& entry : folder.entries()) {
+        bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG";
+        for (const auto& [name, bytes] : row.files)
+          known = known || entry == name;
+        EXPECT_TRUE(known) << entry << " left in the folder";
+      }
+      // A link named MOHR.SVG is replaced by the picture, not followed.
+      struct stat own;
+      if (row.status == 0 && lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
+        EXPECT_TRUE(S_ISREG(own.st_mode)) << "MOHR.SVG is still a link";
+      }
     }
   }
 }

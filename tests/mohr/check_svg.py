@@ -9,9 +9,10 @@ Checks: the SVG parses, has no script, no external reference and no
 non-finite number in any attribute; for every rendered panel the large
 circle's leftmost, rightmost and topmost pixels and the first direction's
 point stand where P1, P3 and the point's values put them, measured from the
-axes found in the picture. Without rsvg-convert it fails at once, naming the
-Debian package that holds it.
+axes found in the picture (panels that do not show the origin are not
+probed). Fails, naming the Debian package, when rsvg-convert is missing.
 """
+import json
 import math
 import multiprocessing
 import os
@@ -27,7 +28,6 @@ SVG = "{http://www.w3.org/2000/svg}"
 CIRCLE = (0x1F, 0x4E, 0x8C)
 POINT = (0xD3, 0x54, 0x00)
 AXIS = (0x33, 0x33, 0x33)
-PANEL_WIDTH = 900
 # The emulator that starts a cross-built program, or nothing.
 LAUNCHER = os.environ.get("TENSORSTATE_LAUNCHER", "").split()
 
@@ -136,17 +136,20 @@ def find_axes(rows, left, right, top, bottom):
 
 
 def table(text):
+    """Per panel, each row's value as a list of texts, from the JSON output."""
     panels = []
-    for line in text.splitlines():
-        if not line:
-            continue
-        if not line.startswith(" "):
-            panels.append({})
-            continue
-        label, value = line[2:32].strip(), line[32:].split()
-        if label and value:
-            panels[-1][label] = value
+    for panel in json.loads(text)["panels"]:
+        rows = {}
+        for row in panel["rows"]:
+            value = row["value"]
+            rows[row["key"]] = [str(v) for v in value] if isinstance(value, list) else [str(value)]
+        panels.append(rows)
     return panels
+
+
+def panel_lefts(root):
+    return [float(re.match(r"translate\(([-0-9.e]+)", g.get("transform")).group(1))
+            for g in root if g.tag == SVG + "g" and g.get("class") == "panel"]
 
 
 def check_xml(where, path):
@@ -168,15 +171,15 @@ def check_xml(where, path):
     return root
 
 
-def probe(where, png, panels):
+def probe(where, png, panels, lefts, far):
     width, height, rows = read_png(png)
     for index, values in enumerate(panels):
-        if "P1" not in values:
+        if "P1" not in values or far[index]:
             continue
         p1, p3 = float(values["P1"][0]), float(values["P3"][0])
-        sn = float(values["first direction: normal"][0])
-        st = float(values["first direction: shear"][0])
-        left, right = index * PANEL_WIDTH + 40, index * PANEL_WIDTH + 520
+        sn = float(values["first_normal"][0])
+        st = float(values["first_shear"][0])
+        left, right = int(lefts[index]) + 40, int(lefts[index]) + 520
         top, bottom = 84, 484
         axis_x, axis_y = find_axes(rows, left, right, top, bottom)
         circle = pixels_of(rows, CIRCLE, left, right, top, bottom)
@@ -217,7 +220,7 @@ def main():
     mohr, scratch, inputs = sys.argv[1], sys.argv[2], sys.argv[3:]
     renderer = shutil.which("rsvg-convert")
     if renderer is None:
-        print("rsvg-convert not found: install it (Debian: apt-get install librsvg2-bin)")
+        print("rsvg-convert is missing: install the Debian package librsvg2-bin")
         return 1
     shutil.rmtree(scratch, ignore_errors=True)
     os.makedirs(scratch)
@@ -268,9 +271,13 @@ def check_run(mohr, folder, renderer):
             titles = [e.text for e in root.iter(SVG + "text") if e.text and e.text.startswith("ESF")]
             if titles != [want]:
                 fail(where, "picture titles %r, want %r" % (titles, [want]))
+        values = subprocess.run(LAUNCHER + [mohr, "--json", folder], capture_output=True,
+                                stdin=subprocess.DEVNULL).stdout.decode("utf-8")
+        panels = [g for g in root if g.tag == SVG + "g" and g.get("class") == "panel"]
+        far = ["".join(g.itertext()).find("The origin is not shown") >= 0 for g in panels]
         png = os.path.join(folder, "MOHR.png")
         subprocess.run([renderer, "-o", png, svg], check=True)
-        probe(where, png, table(text))
+        probe(where, png, table(values), panel_lefts(root), far)
         return list(failures), 1
 
 

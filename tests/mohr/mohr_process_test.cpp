@@ -118,7 +118,9 @@ TEST(GoodRun, WritesThePictureAndTheTableOnly) {
   EXPECT_EQ(panels[0].title, "ESFUERZOS (MPa)");
   EXPECT_EQ(panels[1].title, "DEFORMACIONES (no units)");
   EXPECT_EQ(panels[0].rows.at("P1"), std::vector<std::string>{"65.28918"});
-  EXPECT_EQ(panels[0].rows.at("mean normal stress"), std::vector<std::string>{"40"});
+  EXPECT_EQ(panels[0].rows.at("mean = octahedral normal stress"), std::vector<std::string>{"40"});
+  EXPECT_EQ(panels[0].rows.at("I3"), std::vector<std::string>{"41000"});
+  EXPECT_EQ(panels[0].rows.at("shear modulus G"), std::vector<std::string>{"76923.08"});
   EXPECT_EQ(panels[1].rows.count("volumetric strain"), 1u);
   EXPECT_EQ(panels[1].rows.count("von Mises stress"), 0u);
 }
@@ -137,9 +139,13 @@ TEST(GoodRun, PanelsPerCaseType) {
     for (const auto& panel : mohr_test::parseTable(run.out))
       titles.push_back(panel.title);
     EXPECT_EQ(titles, expected[caseType - 1]) << caseType;
+    // One panel group per tensor.
     const std::string svg = folder.read("MOHR.SVG");
-    EXPECT_NE(svg.find(caseType <= 2 ? "width=\"900.00\"" : "width=\"1800.00\""),
-              std::string::npos);
+    std::size_t groups = 0;
+    for (auto at = svg.find("<g class=\"panel\""); at != std::string::npos;
+         at = svg.find("<g class=\"panel\"", at + 1))
+      ++groups;
+    EXPECT_EQ(groups, expected[caseType - 1].size()) << caseType;
   }
 }
 
@@ -244,7 +250,8 @@ TEST_P(CommandLine, HelpFolderAndWrongArguments) {
   EXPECT_EQ(run.exitStatus, c.status) << run.err;
   EXPECT_TRUE(run.out.starts_with(c.stdoutStart)) << run.out;
   EXPECT_TRUE(run.err.starts_with(c.stderrStart)) << run.err;
-  const bool ranInCase = c.status == 0 && c.args.size() == 1 && c.args[0] == "case";
+  const bool ranInCase =
+      c.status == 0 && std::find(c.args.begin(), c.args.end(), "case") != c.args.end();
   EXPECT_EQ(folder.exists("case/MOHR.SVG"), ranInCase);
   EXPECT_FALSE(folder.exists("MOHR.SVG"));
 }
@@ -252,8 +259,15 @@ TEST_P(CommandLine, HelpFolderAndWrongArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(
-        Arguments{"help", {"--help"}, 0, "Usage: tensorstate-mohr [FOLDER]\n", ""},
+        Arguments{"help", {"--help"}, 0, "Usage: tensorstate-mohr [--json] [FOLDER]\n", ""},
         Arguments{"a folder", {"case"}, 0, "ESFUERZOS (MPa)\n", ""},
+        Arguments{"JSON", {"--json", "case"}, 0, "{\"panels\": [\n", ""},
+        Arguments{"JSON after the folder", {"case", "--json"}, 0, "{\"panels\": [\n", ""},
+        Arguments{"JSON twice",
+                  {"--json", "--json", "case"},
+                  2,
+                  "",
+                  "tensorstate-mohr: unknown option: --json\nUsage: tensorstate-mohr"},
         Arguments{"two folders",
                   {"case", "case"},
                   2,

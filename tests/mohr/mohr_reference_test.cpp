@@ -70,9 +70,17 @@ const std::string* findRecord(const std::vector<std::string>& pass, const std::s
   return nullptr;
 }
 
+// The report's float where the row shows it, else the row's own value, which
+// then prints as the report's field does.
 float value(const mohr_test::PanelTable& panel, const std::string& label) {
   const auto row = panel.rows.find(label);
+  const auto report = panel.report.find(label);
   float v = 0.0f;
+  if (report != panel.report.end()) {
+    if (!mohr_test::valueOf(report->second, v))
+      ADD_FAILURE() << "no report value for " << label;
+    return v;
+  }
   if (row == panel.rows.end() || row->second.size() != 1 || !mohr_test::valueOf(row->second[0], v))
     ADD_FAILURE() << "no value for " << label;
   return v;

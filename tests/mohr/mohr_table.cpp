@@ -25,20 +25,29 @@ std::vector<PanelTable> parseTable(const std::string& text) {
       panels.back().notConverged = true;
       continue;
     }
-    // "  label" up to column 32, then the values.
-    std::string label = line.substr(2, line.size() < 32 ? std::string::npos : 30);
-    while (!label.empty() && label.back() == ' ')
-      label.pop_back();
-    while (!label.empty() && label.front() == ' ')
-      label.erase(0, 1);
-    if (label == "direction")
-      label = lastPrincipal + " direction";
+    // "  label", two blanks or more, the values, the unit, the report's value.
+    std::size_t start = line.find_first_not_of(' ');
+    if (start == std::string::npos || line[start] == '*')
+      continue;
+    std::size_t gap = line.find("  ", start);
+    std::string label =
+        line.substr(start, gap == std::string::npos ? std::string::npos : gap - start);
+    if (label == "direction" || label == "angles to x, y, z")
+      label = lastPrincipal + " " + label;
     else if (label.size() == 2 && label[0] == 'P')
       lastPrincipal = label;
-    std::istringstream values(line.size() > 32 ? line.substr(32) : "");
+    std::istringstream values(gap == std::string::npos ? "" : line.substr(gap));
     std::vector<std::string> tokens;
-    for (std::string token; values >> token;)
-      tokens.push_back(token);
+    float ignored = 0.0f;
+    for (std::string token; values >> token;) {
+      if (token == "*") {
+        std::string word;
+        values >> word >> panels.back().report[label];
+        break;
+      }
+      if (valueOf(token, ignored))
+        tokens.push_back(token);
+    }
     panels.back().rows[label] = tokens;
   }
   return panels;

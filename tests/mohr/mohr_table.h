@@ -11,8 +11,11 @@ namespace mohr_test {
 struct PanelTable {
   std::string title;
   bool notConverged = false;
-  // "P1", "P1 direction", ..., "first direction: normal", ...
+  // "P1", "P1 direction", "P1 angles to x, y, z", ..., "first direction:
+  // normal", ...: the value texts, without the unit
   std::map<std::string, std::vector<std::string>> rows;
+  // The report's value of a row that shows it ("* report: x").
+  std::map<std::string, std::string> report;
 };
 
 std::vector<PanelTable> parseTable(const std::string& text);

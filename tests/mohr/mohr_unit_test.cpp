@@ -1,6 +1,6 @@
 // The companion program's pieces without a file: the shortest digits, the
-// derived values, the circles, the view, the ticks and what the picture
-// writes for degenerate states.
+// accurate values, the table's notation, the circles, the view, the ticks and
+// what the picture writes for degenerate states.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -11,10 +11,11 @@
 #include <limits>
 #include <string>
 
-#include "mohr/derived_values.h"
+#include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
 #include "mohr/shortest_digits.h"
 #include "mohr/svg_picture.h"
+#include "mohr/text_line.h"
 #include "mohr/value_table.h"
 #include "support/float_values.h"
 
@@ -86,37 +87,337 @@ TEST(Widen, KeepsSubnormalsAndSpecialValues) {
   EXPECT_TRUE(std::isnan(widen(kNaN)));
 }
 
-struct DerivedCase {
-  const char* what;
-  float p1, p2, p3;
-  float mean, vonMises, octahedral, volumetric, engineering;
-};
-
-class DerivedValues : public testing::TestWithParam<DerivedCase> {};
-
-TEST_P(DerivedValues, FollowTheDefinitions) {
-  const DerivedCase& c = GetParam();
-  EXPECT_FLOAT_EQ(meanNormalStress(c.p1, c.p2, c.p3), c.mean) << c.what;
-  EXPECT_FLOAT_EQ(vonMisesStress(c.p1, c.p2, c.p3), c.vonMises) << c.what;
-  EXPECT_FLOAT_EQ(octahedralShearStress(c.p1, c.p2, c.p3), c.octahedral) << c.what;
-  EXPECT_FLOAT_EQ(volumetricStrain(c.p1, c.p2, c.p3), c.volumetric) << c.what;
-  EXPECT_FLOAT_EQ(maximumEngineeringShear(c.p1, c.p3), c.engineering) << c.what;
+// The values of a panel whose tensor is given by rows, seen along `first`
+// and `second`.
+PanelValues panelFor(const float (&t)[3][3], const float (&first)[3], const float (&second)[3],
+                     bool stress = true) {
+  PanelValues p{};
+  p.stress = stress;
+  p.converged = true;
+  p.elastic = true;
+  p.youngModulus = 200000.0f;
+  p.poissonRatio = 0.25f;
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j)
+      p.tensor[i][j] = t[i][j];
+    p.firstVector[i] = first[i];
+    p.secondVector[i] = second[i];
+    p.direction[i][i] = 1.0f;
+  }
+  return p;
 }
 
-// Expected values from the closed forms: uniaxial s gives von Mises s and
-// octahedral s*sqrt(2)/3; pure shear t gives sqrt(3)*t and t*sqrt(6)/3.
-INSTANTIATE_TEST_SUITE_P(
-    Table, DerivedValues,
-    testing::Values(
-        DerivedCase{"uniaxial", 100.0f, 0.0f, 0.0f, 33.333333f, 100.0f, 47.140452f, 100.0f, 100.0f},
-        DerivedCase{"pure shear", 2.0f, 0.0f, -2.0f, 0.0f, 3.4641016f, 1.6329932f, 0.0f, 4.0f},
-        DerivedCase{"hydrostatic", -5.0f, -5.0f, -5.0f, -5.0f, 0.0f, 0.0f, -15.0f, 0.0f},
-        DerivedCase{"three values", 3.0f, 2.0f, 1.0f, 2.0f, 1.7320508f, 0.81649658f, 6.0f, 2.0f}));
+// Distance in units in the last place of the float nearest `exact`.
+double ulps(float got, double exact) {
+  const float nearest = static_cast<float>(exact);
+  const double ulp =
+      nearest == 0.0f
+          ? std::ldexp(1.0, -149)
+          : static_cast<double>(std::nextafter(std::fabs(nearest), kInf) - std::fabs(nearest));
+  return std::fabs(static_cast<double>(got) - exact) / ulp;
+}
 
-TEST(DerivedValues, OctahedralIsTheSquareRootOfTwoNinthsOfVonMisesSquared) {
-  // tau_oct = sqrt(2)/3 * sigma_vm for any state.
-  const float vm = vonMisesStress(7.0f, -1.5f, -4.0f);
-  EXPECT_NEAR(octahedralShearStress(7.0f, -1.5f, -4.0f), vm * 0.47140452f, 1e-5f);
+struct ClosedFormCase {
+  const char* what;
+  float t[3][3];
+  float first[3];
+  double p1, p2, p3, vonMises, octahedral, lode, firstNormal, firstShear;
+};
+
+void PrintTo(const ClosedFormCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class AccurateClosedForms : public testing::TestWithParam<ClosedFormCase> {};
+
+// Uniaxial s: von Mises s, octahedral s sqrt(2)/3, Lode 0 (60 in
+// compression); pure shear t: sqrt(3) t, t sqrt(6)/3, Lode 30.
+TEST_P(AccurateClosedForms, WithinAnUlpOfTheClosedForm) {
+  const ClosedFormCase& c = GetParam();
+  AccurateValues a;
+  computeAccurate(panelFor(c.t, c.first, {0, 0, 1}), a);
+  const double got[] = {a.principal[0],    a.principal[1], a.principal[2], a.vonMises,
+                        a.octahedralShear, a.lodeAngle,    a.firstNormal,  a.firstShear};
+  const double want[] = {c.p1,         c.p2,   c.p3,          c.vonMises,
+                         c.octahedral, c.lode, c.firstNormal, c.firstShear};
+  for (int i = 0; i < 8; ++i) {
+    if (std::isnan(want[i]))
+      EXPECT_TRUE(std::isnan(got[i])) << c.what << " value " << i;
+    else
+      EXPECT_LE(ulps(nearestFloat(got[i]), want[i]), 1.0)
+          << c.what << " value " << i << ": " << got[i] << " for " << want[i];
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AccurateClosedForms,
+    testing::Values(ClosedFormCase{"uniaxial",
+                                   {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {1, 1, 0},
+                                   100,
+                                   0,
+                                   0,
+                                   100,
+                                   47.14045207910317,
+                                   0,
+                                   50,
+                                   50},
+                    ClosedFormCase{"uniaxial compression",
+                                   {{-250, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {0, 1, 0},
+                                   0,
+                                   0,
+                                   -250,
+                                   250,
+                                   117.85113019775793,
+                                   60,
+                                   0,
+                                   0},
+                    ClosedFormCase{"pure shear",
+                                   {{0, 60, 0}, {60, 0, 0}, {0, 0, 0}},
+                                   {1, 0, 0},
+                                   60,
+                                   0,
+                                   -60,
+                                   103.92304845413264,
+                                   48.98979485566356,
+                                   30,
+                                   0,
+                                   60},
+                    ClosedFormCase{"hydrostatic: every plane has no shear",
+                                   {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
+                                   {1, 1, 1},
+                                   7,
+                                   7,
+                                   7,
+                                   0,
+                                   0,
+                                   std::nan(""),
+                                   7,
+                                   0},
+                    // (1, 1e-3, 0) on diag(100, 0, 0): normal 100/(1 + d^2), shear 100 d/(1 + d^2).
+                    ClosedFormCase{
+                        "near a principal direction",
+                        {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                        {1, 0.001f, 0},
+                        100,
+                        0,
+                        0,
+                        100,
+                        47.14045207910317,
+                        0,
+                        100.0 / (1.0 + double(0.001f) * double(0.001f)),
+                        100.0 * double(0.001f) / (1.0 + double(0.001f) * double(0.001f))},
+                    ClosedFormCase{"nearer still",
+                                   {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {1, 1e-4f, 0},
+                                   100,
+                                   0,
+                                   0,
+                                   100,
+                                   47.14045207910317,
+                                   0,
+                                   100.0 / (1.0 + double(1e-4f) * double(1e-4f)),
+                                   100.0 * double(1e-4f) / (1.0 + double(1e-4f) * double(1e-4f))},
+                    // Squares of these overflow a float: 2e19^2 = 4e38.
+                    ClosedFormCase{"beyond the float's squares",
+                                   {{2e19f, 0, 0}, {0, 0, 0}, {0, 0, -2e19f}},
+                                   {1, 0, 0},
+                                   double(2e19f),
+                                   0,
+                                   -double(2e19f),
+                                   std::sqrt(3.0) * double(2e19f),
+                                   double(2e19f) * std::sqrt(6.0) / 3.0,
+                                   30,
+                                   double(2e19f),
+                                   0},
+                    // ... and of these underflow.
+                    ClosedFormCase{"below the float's squares",
+                                   {{1e-19f, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                                   {0, 0, 1},
+                                   double(1e-19f),
+                                   0,
+                                   0,
+                                   double(1e-19f),
+                                   double(1e-19f) * std::sqrt(2.0) / 3.0,
+                                   0,
+                                   0,
+                                   0}));
+
+struct BitsCase {
+  const char* what;
+  float t[3][3];
+  float first[3];
+  const char* key;
+  std::uint32_t bits;
+};
+
+void PrintTo(const BitsCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class AccurateBits : public testing::TestWithParam<BitsCase> {};
+
+float tableValue(const PanelValues& panel, const char* key) {
+  static PanelTable table;
+  buildTable(panel, table);
+  for (int i = 0; i < table.rowCount; ++i)
+    if (std::strcmp(table.rows[i].key, key) == 0)
+      return table.rows[i].value[0];
+  ADD_FAILURE() << "no row " << key;
+  return 0.0f;
+}
+
+// Inputs where a single-precision order, or a plain double sum, rounds to
+// another float than the exact value's.
+TEST_P(AccurateBits, ToTheBit) {
+  const BitsCase& c = GetParam();
+  const float got = tableValue(panelFor(c.t, c.first, {1, 1, 0}), c.key);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(got), c.bits) << c.what << ": " << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AccurateBits,
+    testing::Values(
+        // (3e38 + -3e38) + 1 = 1, / 3; in single precision 3e38 + 1 is 3e38.
+        BitsCase{"mean of opposite huge values",
+                 {{3e38f, 0, 0}, {0, 1, 0}, {0, 0, -3e38f}},
+                 {1, 0, 0},
+                 "mean_normal",
+                 0x3EAAAAABu},
+        // 1e30 + 1 - 1e30 is 0 in double, 1 exactly.
+        BitsCase{"I1 beyond a double's digits",
+                 {{1e30f, 0, 0}, {0, 1, 0}, {0, 0, -1e30f}},
+                 {1, 0, 0},
+                 "I1",
+                 0x3F800000u},
+        // det diag(1e20, 1e20, 1e-20) less 1e20 x 1e-20... : a product of three
+        // floats needs more than a double.
+        BitsCase{
+            "I3 of products of three floats",
+            {{3, 1e10f, 0}, {1e10f, 3.3333333e19f, 0}, {0, 0, 1}},
+            {1, 0, 0},
+            "I3",
+            std::bit_cast<std::uint32_t>(static_cast<float>(3.0 * double(3.3333333e19f) - 1e20))},
+        // The report's shear is sqrt(q - sn^2) in single precision: 0.09882118.
+        BitsCase{"shear near a principal direction",
+                 {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {1, 0.001f, 0},
+                 "first_shear",
+                 std::bit_cast<std::uint32_t>(static_cast<float>(
+                     100.0 * double(0.001f) / (1.0 + double(0.001f) * double(0.001f))))},
+        // Hydrostatic: every plane has no shear; single precision gives 0.03125.
+        BitsCase{"hydrostatic shear",
+                 {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
+                 {1, 2, 3},
+                 "first_shear",
+                 0x00000000u},
+        // (P1 - P3) / 2 with P1 = 2e38 and P3 = -2e38: 4e38 overflows a float.
+        BitsCase{"maximum shear of opposite huge values",
+                 {{2e38f, 0, 0}, {0, 0, 0}, {0, 0, -2e38f}},
+                 {1, 0, 0},
+                 "max_shear",
+                 std::bit_cast<std::uint32_t>(2e38f)},
+        // A subnormal result, which the run's mode would flush to zero:
+        // 1e-30 x 1e-15 is 0.71 of the smallest subnormal.
+        BitsCase{"a subnormal value",
+                 {{1e-30f, 0, 0}, {0, 1e-15f, 0}, {0, 0, 0}},
+                 {1, 1, 0},
+                 "I2",
+                 0x00000001u},
+        // A subnormal entry is its value, not the zero the run's mode reads.
+        BitsCase{"a subnormal entry",
+                 {{fromBits(3u), 0, 0}, {0, 0, 0}, {0, 0, 0}},
+                 {1, 0, 0},
+                 "P1",
+                 0x00000003u}));
+
+TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -149))), 1u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.5, -149))), 2u);  // tie: even
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(2.5, -149))), 2u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(2.5001, -149))), 3u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(-std::ldexp(3.0, -140))), 0x80000600u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -150))), 0u);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(0x7FFFFF.8p0, -149))),
+            0x00800000u);  // up into the normal range
+}
+
+struct AngleCase {
+  double cosine;
+  double degrees;
+};
+
+class ArcCosineDegrees : public testing::TestWithParam<AngleCase> {};
+
+TEST_P(ArcCosineDegrees, WithinAnUlpOfTheAngle) {
+  const double got = arcCosineDegrees(GetParam().cosine);
+  EXPECT_LE(ulps(nearestFloat(got), GetParam().degrees), 1.0) << got;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ArcCosineDegrees,
+    testing::Values(AngleCase{1.0, 0.0}, AngleCase{-1.0, 180.0}, AngleCase{0.0, 90.0},
+                    AngleCase{0.5, 60.0}, AngleCase{-0.5, 120.0}, AngleCase{std::sqrt(0.5), 45.0},
+                    AngleCase{std::sqrt(3.0) / 2.0, 30.0},
+                    // acos(1 - x) = sqrt(2x) (1 + x/12 + ...), where
+                    // 1 - c cancels.
+                    AngleCase{1.0 - 0x1p-40, std::sqrt(0x1p-39) * (1.0 + 0x1p-40 / 12.0) *
+                                                 (180.0 / 3.14159265358979323846)}));
+
+struct NotationCase {
+  float value;
+  bool scientific;
+  const char* text;
+};
+
+class ValueText : public testing::TestWithParam<NotationCase> {};
+
+// The shortest digits that read back, in the column's notation: never the
+// float's exact integer.
+TEST_P(ValueText, ShortestDigitsInTheColumnsNotation) {
+  char out[kShortestCapacity];
+  const NotationCase& c = GetParam();
+  EXPECT_EQ(std::string(out, static_cast<std::size_t>(valueText(c.value, c.scientific, out))),
+            c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ValueText,
+                         testing::Values(NotationCase{1.2345678e9f, false, "1234567800"},
+                                         NotationCase{1.2345678e9f, true, "1.2345678e+09"},
+                                         NotationCase{0.00024437968f, false, "0.00024437968"},
+                                         NotationCase{0.00024437968f, true, "2.4437968e-04"},
+                                         NotationCase{135.0f, true, "1.35e+02"},
+                                         NotationCase{135.0f, false, "135"},
+                                         NotationCase{-0.0f, false, "-0"},
+                                         NotationCase{kNaN, true, "NaN"},
+                                         NotationCase{-kInf, false, "-Infinity"},
+                                         NotationCase{fromBits(1u), false, "1e-45"}));
+
+// Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
+// code point; the control bytes 0x80 to 0x9F become U+FFFD.
+TEST(Latin1, EveryByteFromA0ToFF) {
+  for (int byte = 0xA0; byte <= 0xFF; ++byte) {
+    const char c = static_cast<char>(byte);
+    TextLine line;
+    line.latin1(&c, 1, false);
+    ASSERT_EQ(line.length(), 2) << byte;
+    const unsigned char lead = static_cast<unsigned char>(line.data()[0]);
+    const unsigned char tail = static_cast<unsigned char>(line.data()[1]);
+    EXPECT_EQ(lead & 0xE0, 0xC0) << byte;
+    EXPECT_EQ(tail & 0xC0, 0x80) << byte;
+    EXPECT_EQ(((lead & 0x1F) << 6) | (tail & 0x3F), byte) << byte;
+  }
+  const struct {
+    const char* in;
+    const char* out;
+  } kSpots[] = {{"\xA0", "\xC2\xA0"}, {"\xBF", "\xC2\xBF"},     {"\xC0", "\xC3\x80"},
+                {"\xFF", "\xC3\xBF"}, {"\x85", "\xEF\xBF\xBD"}, {"\x9F", "\xEF\xBF\xBD"}};
+  for (const auto& spot : kSpots) {
+    TextLine line;
+    line.latin1(spot.in, 1, false);
+    EXPECT_EQ(std::string(line.data(), static_cast<std::size_t>(line.length())), spot.out);
+  }
 }
 
 struct CirclesCase {
@@ -146,28 +447,51 @@ INSTANTIATE_TEST_SUITE_P(
                     // Out of order (a NaN-free fallback order): radii stay positive.
                     CirclesCase{1, 3, 2, {1.5, 0.5}, {2.5, 0.5}, {2, 1}}));
 
-TEST(PictureRanges, HoldTheOriginTheLargeCircleAndThePoint) {
+TEST(PictureRanges, HoldTheLargeCircleThePointsAndTheOriginWhenAsked) {
   const MohrCircles m = mohrCircles(10, 6, 4);  // large circle: centre 7, radius 3
-  ViewRanges r = pictureRanges(m, false, 0, 0, 0.0);
+  ViewRanges r = pictureRanges(m, true, nullptr, 0, 0.0);
   EXPECT_EQ(r.normal.low, 0.0);
   EXPECT_EQ(r.normal.high, 10.0);
   EXPECT_EQ(r.shear.low, -3.0);
   EXPECT_EQ(r.shear.high, 3.0);
+  r = pictureRanges(m, false, nullptr, 0, 0.0);
+  EXPECT_EQ(r.normal.low, 4.0);
   // A point outside the circles (a non-symmetric tensor) widens both.
-  r = pictureRanges(m, true, 12, -5, 0.0);
+  const PlotPoint outside{12, -5};
+  r = pictureRanges(m, true, &outside, 1, 0.0);
   EXPECT_EQ(r.normal.high, 12.0);
   EXPECT_EQ(r.shear.low, -5.0);
   EXPECT_EQ(r.shear.high, 5.0);
   // The margin is a fraction of the larger extent, on every side.
-  r = pictureRanges(m, false, 0, 0, 0.1);
+  r = pictureRanges(m, true, nullptr, 0, 0.1);
   EXPECT_EQ(r.normal.low, -1.0);
   EXPECT_EQ(r.normal.high, 11.0);
   EXPECT_EQ(r.shear.high, 4.0);
   // Negative values: the origin stays in view on the right.
-  r = pictureRanges(mohrCircles(-2, -3, -8), false, 0, 0, 0.0);
+  r = pictureRanges(mohrCircles(-2, -3, -8), true, nullptr, 0, 0.0);
   EXPECT_EQ(r.normal.low, -8.0);
   EXPECT_EQ(r.normal.high, 0.0);
 }
+
+struct OriginCase {
+  double p1, p3;
+  bool inView;
+};
+
+class OriginInView : public testing::TestWithParam<OriginCase> {};
+
+// Not when the large circle would take less than a quarter of the axis.
+TEST_P(OriginInView, UnlessTheCirclesWouldShrinkToADot) {
+  const OriginCase& c = GetParam();
+  EXPECT_EQ(originInView(mohrCircles(c.p1, c.p3, c.p3)), c.inView) << c.p1 << " " << c.p3;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OriginInView,
+                         testing::Values(OriginCase{10, -10, true}, OriginCase{0, 0, true},
+                                         OriginCase{100, 0, true}, OriginCase{4, 1, true},
+                                         OriginCase{4, 3, true}, OriginCase{4, 3.01, false},
+                                         OriginCase{1000.5, 999, false}, OriginCase{7, 7, false},
+                                         OriginCase{-999, -1000.5, false}));
 
 struct ViewCase {
   const char* what;
@@ -261,40 +585,21 @@ INSTANTIATE_TEST_SUITE_P(Table, TickLabels,
                                          LabelCase{1, 1, 38, "1e+38"},
                                          LabelCase{-11, 5, -2, "-0.55"}));
 
-struct SecondLabelCase {
-  double x1, x2;
-  bool below;
-};
-
-class SecondLabel : public testing::TestWithParam<SecondLabelCase> {};
-
-TEST_P(SecondLabel, GoesBelowWhenItWouldReachP1) {
-  EXPECT_EQ(secondLabelBelow(GetParam().x1, GetParam().x2, 30.0), GetParam().below);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SecondLabel,
-                         testing::Values(SecondLabelCase{300, 200, false},
-                                         SecondLabelCase{300, 270, false},
-                                         SecondLabelCase{300, 271, true},
-                                         SecondLabelCase{300, 300, true}));
-
 // The picture of degenerate panels, captured line by line.
 void capture(void* context, const char* bytes, int length) {
   static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length)).append("\n");
 }
 
-PanelValues panelOf(float p1, float p2, float p3, float sn, float st) {
-  PanelValues p{};
-  p.stress = true;
-  p.converged = true;
+// diag(p1, p2, p3) seen along `first`; the report's principal values are
+// the ones the picture falls back on when an entry is not finite.
+PanelValues panelOf(float p1, float p2, float p3, const float (&first)[3] = {1, 1, 0}) {
+  PanelValues p = panelFor({{p1, 0, 0}, {0, p2, 0}, {0, 0, p3}}, first, {0, 0, 1});
   std::memcpy(p.name, "ESFUERZOS    ", kNameLength);
   std::memcpy(p.units, "MPa       ", kLabelLength);
   p.principal[0] = p1;
   p.principal[1] = p2;
   p.principal[2] = p3;
   p.maximumShear = (p1 - p3) * 0.5f;
-  p.firstNormal = sn;
-  p.firstShear = st;
   return p;
 }
 
@@ -334,7 +639,8 @@ TEST_P(DegeneratePicture, DrawsSensiblyAndOnlyFiniteNumbers) {
   const std::string svg = pictureOf(c.panel);
   EXPECT_EQ(count(svg, "fill=\"none\" stroke=\"#1f4e8c\""), c.circles) << c.what;
   EXPECT_EQ(count(svg, "no circles to draw"), c.sentence ? 1 : 0) << c.what;
-  EXPECT_EQ(count(svg, "fill=\"#d35400\" stroke"), c.point ? 1 : 0) << c.what;
+  EXPECT_EQ(count(svg, "fill=\"#d35400\" stroke=\"white\" stroke-width=\"1\""), c.point ? 1 : 0)
+      << c.what;
   for (const char* bad : {"nan", "inf", "NaN\"", "Infinity\""})
     EXPECT_EQ(count(svg, std::string("=\"") + bad), 0) << c.what << " " << bad;
   EXPECT_EQ(count(svg, "gives no point"), c.noPointSentence ? 1 : 0) << c.what;
@@ -342,21 +648,23 @@ TEST_P(DegeneratePicture, DrawsSensiblyAndOnlyFiniteNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DegeneratePicture,
-    testing::Values(
-        DegenerateCase{"three values", panelOf(3, 2, 1, 2, 0.5f), 3, false, true, false},
-        DegenerateCase{"two equal values", panelOf(4, 4, 1, 3, 1), 2, false, true, false},
-        DegenerateCase{"hydrostatic", panelOf(5, 5, 5, 5, 0), 0, false, true, false},
-        DegenerateCase{"zero tensor", panelOf(0, 0, 0, 0, 0), 0, false, true, false},
-        DegenerateCase{"NaN value", panelOf(3, -kInf, kNaN, 3, 0), 0, true, false, false},
-        DegenerateCase{"infinite value", panelOf(kInf, 1, 0, 1, 0), 0, true, false, false},
-        DegenerateCase{"NaN point", panelOf(3, 2, 1, kNaN, kNaN), 3, false, false, true}));
+    testing::Values(DegenerateCase{"three values", panelOf(3, 2, 1), 3, false, true, false},
+                    DegenerateCase{"two equal values", panelOf(4, 4, 1), 2, false, true, false},
+                    DegenerateCase{"hydrostatic", panelOf(5, 5, 5), 0, false, true, false},
+                    DegenerateCase{"zero tensor", panelOf(0, 0, 0), 0, false, true, false},
+                    DegenerateCase{"NaN value", panelOf(3, -kInf, kNaN), 0, true, false, false},
+                    DegenerateCase{"infinite value", panelOf(kInf, 1, 0), 0, true, false, false},
+                    DegenerateCase{"NaN point", panelOf(3, 2, 1, {0, 0, 0}), 3, false, false,
+                                   true}));
 
 TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
-  const std::string svg = pictureOf(panelOf(0, 0, 0, 0, 0));
+  const std::string svg = pictureOf(panelOf(0, 0, 0));
   // The origin: the vertical axis's column and the horizontal axis's row.
-  const auto axis = svg.find("<line x1=\"", svg.find("stroke-width=\"1.2\"") + 1);
+  const std::string start = "<line class=\"axis\" x1=\"";
+  const auto axis = svg.find(start, svg.find(start) + 1);
   ASSERT_NE(axis, std::string::npos);
-  const std::string x = svg.substr(axis + 10, svg.find('"', axis + 10) - axis - 10);
+  const auto at = axis + start.size();
+  const std::string x = svg.substr(at, svg.find('"', at) - at);
   EXPECT_NE(svg.find("<circle cx=\"" + x + "\" cy=\"284.00\" r=\"5.00\" fill=\"#1f4e8c\""),
             std::string::npos)
       << svg;

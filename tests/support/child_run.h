@@ -5,8 +5,6 @@
 // how many writes made it) and its exit status. Every test that starts a
 // program of this build starts it through runProgram.
 
-#include <sys/resource.h>
-
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,8 +31,8 @@ enum class Output {
 };
 
 struct Limit {
-  int resource;  // RLIMIT_FSIZE, RLIMIT_STACK, ...
-  rlim_t bytes;  // soft and hard limit alike
+  int resource;              // RLIMIT_FSIZE, RLIMIT_STACK, ...
+  unsigned long long bytes;  // soft and hard limit alike
 };
 
 struct ChildPlan {

@@ -23,6 +23,7 @@ RunOutcome runTensorstate(const std::string* datos, const std::string& input) {
   outcome.report = folder.read("RESULTS.DAT");
   outcome.datos = folder.read("DATOS.DAT");
   outcome.folder = folder.path();
+  outcome.inputPath = folder.file("DATOS.DAT");
   return outcome;
 }
 

@@ -16,9 +16,10 @@ struct RunOutcome {
   std::string stdoutText;
   std::string stderrText;
   bool reportExists = false;
-  std::string report;  // the bytes of RESULTS.DAT
-  std::string datos;   // the bytes of DATOS.DAT after the run
-  std::string folder;  // where it ran (removed since)
+  std::string report;     // the bytes of RESULTS.DAT
+  std::string datos;      // the bytes of DATOS.DAT after the run
+  std::string folder;     // where it ran (removed since)
+  std::string inputPath;  // the full path of DATOS.DAT there
 };
 
 // The command that starts the built program.

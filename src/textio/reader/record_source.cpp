@@ -187,9 +187,11 @@ void skipBlankRuns() {
       if (q == end || *q == kEndOfFileMark) {
         // Stop at the run's last line feed: the record after it begins in
         // startRecord, which looks at its first byte.
-        const void* lastLineFeed = memrchr(p, '\n', static_cast<std::size_t>(q - p));
-        if (lastLineFeed != nullptr) {
-          p = static_cast<const char*>(lastLineFeed);
+        const char* lastLineFeed = q;
+        while (lastLineFeed > p && *--lastLineFeed != '\n') {
+        }
+        if (*lastLineFeed == '\n') {
+          p = lastLineFeed;
           break;
         }
       }

@@ -44,6 +44,19 @@ bool onMissingDrive(const wchar_t* path) {
   return GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR;
 }
 
+// A folder or file name longer than any file system of the system takes:
+// wine, on a host file system, calls it "file not found".
+bool hasOverlongName(const wchar_t* path) {
+  constexpr std::size_t kLongestName = 255;
+  std::size_t run = 0;
+  for (const wchar_t* c = path; *c != L'\0'; ++c) {
+    run = *c == L'\\' || *c == L'/' ? 0 : run + 1;
+    if (run > kLongestName)
+      return true;
+  }
+  return false;
+}
+
 // Reasons for which an existing file may still be had for reading.
 bool refusesWriting(DWORD reason) {
   return reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT;
@@ -104,8 +117,12 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
   if (!widen(name, wideName))
     return kFileNameError;  // longer than any path the system takes, or not a name at all
   const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
-  if (n > 0 && n < kWideCapacity && onMissingDrive(widePath))
-    return kNoSuchDevice;
+  if (n > 0 && n < kWideCapacity) {
+    if (hasOverlongName(widePath))
+      return kFileNameError;
+    if (onMissingDrive(widePath))
+      return kNoSuchDevice;
+  }
 
   const DWORD disposition = request.mustExist ? OPEN_EXISTING : OPEN_ALWAYS;
   HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, disposition);

@@ -2,7 +2,6 @@
 // nothing trimmed.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>

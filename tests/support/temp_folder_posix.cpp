@@ -1,5 +1,3 @@
-#include "support/temp_folder.h"
-
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <stdlib.h>
@@ -8,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+
+#include "support/temp_folder.h"
 
 namespace test_support {
 
@@ -19,6 +19,10 @@ TempFolder::TempFolder() {
     path_ = pattern;
   // Open to an unprivileged user, for the runs that drop root.
   chmod(path_.c_str(), 0777);
+}
+
+std::string TempFolder::file(const std::string& name) const {
+  return path_ + "/" + name;
 }
 
 TempFolder::~TempFolder() {

@@ -1,0 +1,35 @@
+// The console events that wine cannot produce from outside (Ctrl-Break, the
+// closing of the window), delivered to the installed handler from another
+// thread as the system would deliver them: the program writes its first
+// record, names the event on standard output, and waits.
+#include <windows.h>
+
+#include <cstring>
+#include <thread>
+
+#include "startup/fp_mode.h"
+#include "startup/surroundings.h"
+#include "textio/failures/console_events.h"
+#include "textio/units/units.h"
+
+extern "C" BOOL WINAPI textioConsoleControl(DWORD type);
+
+int main(int argc, char** argv) {
+  startup::prepareSurroundings();
+  startup::setFloatingPointMode();
+  textio::startConsoleEvents();
+  textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  const char first[] = "before the event";
+  textio::appendRecord(textio::kReportUnit, first, std::strlen(first));
+  const DWORD event = argc > 1 && std::strcmp(argv[1], "close") == 0   ? CTRL_CLOSE_EVENT
+                      : argc > 1 && std::strcmp(argv[1], "break") == 0 ? CTRL_BREAK_EVENT
+                                                                       : CTRL_C_EVENT;
+  std::thread system([event] { textioConsoleControl(event); });
+  system.detach();
+  // The main line goes on writing until the handler stops it.
+  for (;;) {
+    const char more[] = "after the event";
+    textio::appendRecord(textio::kReportUnit, more, std::strlen(more));
+    Sleep(1);
+  }
+}

@@ -1,0 +1,140 @@
+// The unit layer on Windows: the failure number of each reason the system
+// gives for refusing a file, and the openings that end a run, in children of
+// their own (under wine).
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "startup/fp_mode.h"
+#include "support/program_run.h"
+#include "support/temp_folder.h"
+#include "textio/units/platform.h"
+#include "textio/units/units.h"
+
+namespace {
+
+using test_support::TempFolder;
+using ::testing::ExitedWithCode;
+
+TEST(OpenFailureNumber, EachReasonOfTheSystemHasItsFailure) {
+  const struct {
+    DWORD reason;
+    int failure;
+  } cases[] = {
+      {ERROR_FILE_NOT_FOUND, 29},      {ERROR_PATH_NOT_FOUND, 29},
+      {ERROR_ACCESS_DENIED, 9},        {ERROR_SHARING_VIOLATION, 9},
+      {ERROR_LOCK_VIOLATION, 9},       {ERROR_WRITE_PROTECT, 9},
+      {ERROR_TOO_MANY_OPEN_FILES, 30}, {ERROR_INVALID_DRIVE, 42},
+      {ERROR_NOT_READY, 42},           {ERROR_BAD_UNIT, 42},
+      {ERROR_DEV_NOT_EXIST, 42},       {ERROR_BAD_NETPATH, 42},
+      {ERROR_INVALID_NAME, 43},        {ERROR_FILENAME_EXCED_RANGE, 43},
+      {ERROR_BAD_PATHNAME, 43},        {ERROR_DISK_FULL, 30},
+      {ERROR_INVALID_PARAMETER, 30},   {ERROR_GEN_FAILURE, 30},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(textio::platform::openFailureNumber(c.reason), c.failure) << "reason " << c.reason;
+}
+
+// Each opening in a child of its own, in a scratch folder as its current
+// folder: the exit status and the diagnostic's head are the failure's.
+class Opening : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    startup::setFloatingPointMode();
+    previous_ = std::filesystem::current_path();
+    ASSERT_FALSE(folder_.path().empty());
+    std::filesystem::current_path(folder_.path());
+  }
+  void TearDown() override {
+    textio::closeUnits();
+    std::filesystem::current_path(previous_);
+  }
+  TempFolder folder_;
+  std::filesystem::path previous_;
+};
+
+TEST_F(Opening, NamesTheSystemRefusesEndWithTheirFailure) {
+  const std::string overLong(300, 'n');
+  const std::string farTooLong(40000, 'n');
+  const struct {
+    const char* what;
+    std::string name;
+    int failure;
+    const char* message;
+  } cases[] = {
+      {"missing file", "NOSUCH.DAT", 29, "file not found, unit 1, file "},
+      {"missing folder", "nosuch\\DATOS.DAT", 29, "file not found, unit 1, file "},
+      {"missing drive", "Q:\\DATOS.DAT", 42, "no such device, unit 1, file "},
+      {"character not allowed in a name", "DA<TOS.DAT", 43,
+       "file name specification error, unit 1, file "},
+      {"control character", "DA\x01TOS.DAT", 43, "file name specification error, unit 1, file "},
+      {"name of 300 characters", overLong, 43, "file name specification error, unit 1, file "},
+      {"name of 40,000 characters", farTooLong, 43, "file name specification error, unit 1, file "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        textio::openUnit(textio::kInputUnit, c.name.c_str(), textio::OpenStatus::Old),
+        ExitedWithCode(c.failure),
+        std::string("textio: severe \\(") + std::to_string(c.failure) + "\\): " + c.message);
+  }
+}
+
+TEST_F(Opening, AFolderIsRefusedWith9) {
+  ASSERT_TRUE(CreateDirectoryW(L"DATOS.DAT", nullptr));
+  EXPECT_EXIT(textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old),
+              ExitedWithCode(9), "textio: severe \\(9\\): permission to access file denied");
+}
+
+TEST_F(Opening, AFileAnotherProgramHoldsAloneIsRefusedWith9) {
+  const HANDLE held = CreateFileW(L"RESULTS.DAT", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EXIT(textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown),
+              ExitedWithCode(9), "textio: severe \\(9\\): permission to access file denied");
+  CloseHandle(held);
+}
+
+// The full path of the diagnostic is the system's, with its own separators.
+// A death test runs the test again in a new process, in a scratch folder of
+// its own: the folder's name is the one part left open (the regular
+// expressions of death tests on Windows have no character classes).
+TEST_F(Opening, TheDiagnosticNamesTheFullPath) {
+  const std::string base = std::filesystem::temp_directory_path().string();
+  const std::string escaped = std::regex_replace(base, std::regex(R"([\\.])"), R"(\$&)");
+  EXPECT_EXIT(textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old),
+              ExitedWithCode(29),
+              "file not found, unit 1, file " + escaped + R"(\\?tensorstate-test-.*\\DATOS\.DAT)");
+}
+
+// Bytes go to the file as they are: no CR before an LF, and 0x1A is data.
+TEST_F(Opening, RecordsReachTheFileAsBytesWithOneCutOfTheOldTail) {
+  folder_.write("RESULTS.DAT", std::string(500, 'o'));
+  textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  const char first[] = "a\nb\x1A";
+  textio::appendRecord(textio::kReportUnit, first, 4);
+  const char second[] = "second";
+  textio::appendRecord(textio::kReportUnit, second, std::strlen(second));
+  // Another program may read the report while the run has it open.
+  EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
+  textio::closeUnits();
+  EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
+}
+
+// NUL takes the records but cannot be cut: the first record is no failure.
+TEST_F(Opening, ADeviceTakesRecordsWithoutACut) {
+  EXPECT_EXIT(
+      {
+        textio::openUnit(textio::kReportUnit, "NUL", textio::OpenStatus::Unknown);
+        textio::appendRecord(textio::kReportUnit, "x", 1);
+        textio::appendRecord(textio::kReportUnit, "y", 1);
+        textio::finishRun();
+      },
+      ExitedWithCode(0), "");
+}
+
+}  // namespace
