@@ -81,9 +81,18 @@ for line in open(path):
 base = medians.pop("baseline")
 print("median wall time, %d rounds of %s runs each, fresh order every round:" % (rounds, runs))
 print("  %-16s %.3f ms" % ("baseline", statistics.median(base.values()) / 1e6))
+def quartiles(times, against):
+    return statistics.quantiles(sorted(times[r] / against[r] for r in times), n=4,
+                                method="inclusive")
 for name, times in medians.items():
-    ratios = sorted(times[r] / base[r] for r in times)
-    q1, q2, q3 = statistics.quantiles(ratios, n=4, method="inclusive")
+    q1, q2, q3 = quartiles(times, base)
     print("  %-16s %.3f ms   ratio to baseline %.3f (quartiles %.3f to %.3f)" % (
         name.split("#")[0], statistics.median(times.values()) / 1e6, q2, q1, q3))
+# With several builds, each against the first, round by round.
+first = [name for name in medians if name.endswith("#1")][0]
+for name, times in medians.items():
+    if "#" in name and name != first:
+        q1, q2, q3 = quartiles(times, medians[first])
+        print("  %s against %s: %.3f (quartiles %.3f to %.3f)" % (
+            name.split("#")[0], first.split("#")[0], q2, q1, q3))
 PY

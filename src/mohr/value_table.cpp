@@ -101,8 +101,12 @@ bool scientificFor(const PanelTable& table, int group) {
   return false;
 }
 
-// Characters before the decimal point (or before the exponent or the end).
+// Characters before the decimal point (or before the exponent or the end);
+// a word (NaN, Infinity) stands where a one-digit number would.
 int pointAt(const char* text, int length) {
+  const char first = text[0] == '-' && length > 1 ? text[1] : text[0];
+  if (first == 'N' || first == 'I')
+    return text[0] == '-' ? 2 : 1;
   for (int i = 0; i < length; ++i)
     if (text[i] == '.' || text[i] == 'e')
       return i;

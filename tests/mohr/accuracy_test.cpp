@@ -14,7 +14,6 @@
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
 #include "mohr/value_table.h"
-#include "startup/fp_mode.h"
 
 namespace {
 
@@ -391,9 +390,3 @@ TEST(AccurateValues, WithinAnUlpOfMpfr) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  startup::setFloatingPointMode();
-  testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

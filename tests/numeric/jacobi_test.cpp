@@ -442,6 +442,44 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
        {{0x3F6C835Fu, 0x3EC3EF14u, 0x00000000u},
         {0xBEC3EF14u, 0x3F6C835Fu, 0x00000000u},
         {0x00000000u, 0x00000000u, 0x3F800000u}}},
+      // Elements near their thresholds: the results change when the factor
+      // of the threshold (0.2) or of the negligible-element tests (100) does.
+      {"threshold factor 0.2, not 0.15 or 0.25",
+       -0x1.47ae14p-6f,  // -0.02
+       0x1.ca3d7p+2f,    // 7.16
+       0x1.e51eb8p+1f,   // 3.79
+       -0x1.d70a3ep+0f,  // -1.84
+       -0x1.451eb8p+1f,  // -2.54
+       9.0f,
+       5,
+       {0xBEE3B362u, 0x4173CD44u, 0xC0773983u},
+       {{0x3F743F77u, 0xBE485FD8u, 0x3E683157u},
+        {0x3E96D8A8u, 0x3F3FD728u, 0xBF17CDF0u},
+        {0xBD5CB8FBu, 0x3F21F016u, 0x3F45CADAu}}},
+      {"negligible factor 100, not 10",
+       0x1.97851ep+5f,  // 50.94
+       0x1.88e148p+5f,  // 49.11
+       0x1.9147aep+5f,  // 50.16
+       2.25f,
+       -0x1.728f5cp+2f,  // -5.79
+       0x1.98f5c2p+2f,   // 6.39
+       5,
+       {0x42515A08u, 0x4220C7C2u, 0x4266B53Fu},
+       {{0x3F38D962u, 0xBEF379CCu, 0xBF00A246u},
+        {0x3F2F879Fu, 0x3F16AF75u, 0x3EDB43A9u},
+        {0x3DBCA6E7u, 0xBF275C7Du, 0x3F4046B1u}}},
+      {"negligible factor 100, not 1000",
+       0x1.93999ap+5f,   // 50.45
+       0x1.9628f6p+5f,   // 50.77
+       0x1.9651ecp+5f,   // 50.79
+       -0x1.0e147ap+2f,  // -4.22
+       -0x1.bb851ep+2f,  // -6.93
+       0x1.170a3ep+2f,   // 4.36
+       5,
+       {0x422EC049u, 0x427472C1u, 0x423CD734u},
+       {{0x3F36C99Au, 0xBF1A12E2u, 0xBEB72680u},
+        {0xBBB607D6u, 0x3F018BD4u, 0xBF5CCC49u},
+        {0x3F333A64u, 0x3F1E2958u, 0x3EB748A2u}}},
       {"the hardest matrix found",
        -0x1.9f080cp-11f,
        0x1.ff1cd4p-13f,

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <string>
 
-#include "startup/fp_mode.h"
 #include "support/program_run.h"
 #include "support/temp_folder.h"
 #include "textio/units/platform.h"
@@ -43,7 +42,6 @@ TEST(OpenFailureNumber, EachReasonOfTheSystemHasItsFailure) {
 class Opening : public ::testing::Test {
  protected:
   void SetUp() override {
-    startup::setFloatingPointMode();
     previous_ = std::filesystem::current_path();
     ASSERT_FALSE(folder_.path().empty());
     std::filesystem::current_path(folder_.path());
