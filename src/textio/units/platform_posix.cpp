@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "textio/failures/failure.h"
+#include "textio/units/fresh_name.h"
 #include "textio/units/platform.h"
 
 namespace textio::platform {
@@ -96,24 +97,12 @@ int openFifoForWriting(const char* name) {
 // afresh (never an existing file). -1 with errno when it cannot be made.
 int openFresh(const char* name, char* fresh, std::size_t capacity) {
   const std::size_t used = std::strlen(name);
-  if (used + 24 > capacity) {
+  if (used + kFreshNameRoom > capacity) {
     errno = ENAMETOOLONG;
     return -1;
   }
   for (unsigned attempt = 0;; ++attempt) {
-    char digits[24];
-    int count = 0;
-    unsigned long long value = static_cast<unsigned long long>(getpid()) * 100 + attempt;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    std::memcpy(fresh, name, used);
-    std::size_t at = used;
-    fresh[at++] = '.';
-    while (count > 0)
-      fresh[at++] = digits[--count];
-    fresh[at] = '\0';
+    formFreshName(fresh, name, used, static_cast<unsigned long long>(getpid()), attempt);
     const int fd = openRetrying(fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
     if (fd >= 0 || errno != EEXIST || attempt == 99)
       return fd;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "textio/failures/failure.h"
+#include "textio/units/fresh_name.h"
 #include "textio/units/platform.h"
 
 namespace textio::platform {
@@ -154,25 +155,12 @@ namespace {
 // A new file beside the name, "MOHR.SVG.<number>", made for this run alone.
 HANDLE createFresh(const char* name, char* fresh, std::size_t capacity) {
   const std::size_t used = std::strlen(name);
-  if (used + 24 > capacity) {
+  if (used + kFreshNameRoom > capacity) {
     SetLastError(ERROR_FILENAME_EXCED_RANGE);
     return INVALID_HANDLE_VALUE;
   }
   for (unsigned attempt = 0;; ++attempt) {
-    char digits[24];
-    int count = 0;
-    unsigned long long value =
-        static_cast<unsigned long long>(GetCurrentProcessId()) * 100 + attempt;
-    do {
-      digits[count++] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    } while (value != 0);
-    std::memcpy(fresh, name, used);
-    std::size_t at = used;
-    fresh[at++] = '.';
-    while (count > 0)
-      fresh[at++] = digits[--count];
-    fresh[at] = '\0';
+    formFreshName(fresh, name, used, GetCurrentProcessId(), attempt);
     if (!widen(fresh, wideName))
       return INVALID_HANDLE_VALUE;
     const HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
