@@ -204,7 +204,7 @@ TEST(AccurateValues, WithinAnUlpOfMpfr) {
     EXPECT_LE(off, 1.0) << name << " " << value << " for " << mpfr_get_d(exact.get(), MPFR_RNDN)
                         << " of " << input;
   };
-  constexpr int kInputs = 100000;
+  constexpr int kInputs = MOHR_ACCURACY_INPUTS;
   for (int n = 0; n < kInputs && !HasFailure(); ++n) {
     randomPanel(r, panel);
     mohr::computeAccurate(panel, a);
