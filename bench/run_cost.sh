@@ -84,15 +84,21 @@ print("  %-16s %.3f ms" % ("baseline", statistics.median(base.values()) / 1e6))
 def quartiles(times, against):
     return statistics.quantiles(sorted(times[r] / against[r] for r in times), n=4,
                                 method="inclusive")
-for name, times in medians.items():
-    q1, q2, q3 = quartiles(times, base)
+# The builds in the order they were named (the times come in each round's
+# random order); a folder name that two builds share keeps its number.
+order = sorted(medians, key=lambda n: int(n.split("#")[1]) if "#" in n else len(medians) + 1)
+bases = [n.split("#")[0] for n in order]
+def label(name):
+    return name.split("#")[0] if bases.count(name.split("#")[0]) == 1 else name
+for name in order:
+    q1, q2, q3 = quartiles(medians[name], base)
     print("  %-16s %.3f ms   ratio to baseline %.3f (quartiles %.3f to %.3f)" % (
-        name.split("#")[0], statistics.median(times.values()) / 1e6, q2, q1, q3))
+        label(name), statistics.median(medians[name].values()) / 1e6, q2, q1, q3))
 # With several builds, each against the first, round by round.
-first = [name for name in medians if name.endswith("#1")][0]
-for name, times in medians.items():
+first = [name for name in order if name.endswith("#1")][0]
+for name in order:
     if "#" in name and name != first:
-        q1, q2, q3 = quartiles(times, medians[first])
+        q1, q2, q3 = quartiles(medians[name], medians[first])
         print("  %s against %s: %.3f (quartiles %.3f to %.3f)" % (
-            name.split("#")[0], first.split("#")[0], q2, q1, q3))
+            label(name), label(first), q2, q1, q3))
 PY
