@@ -11,6 +11,11 @@
 //                                          (the digits: every 707th pattern
 //                                          and the boundaries)
 //   textio_decimal_proof all [threads]     all 2^32 patterns
+//   textio_decimal_proof digits [threads]  the digits alone, in the forms
+//                                          the report uses (0 to 8
+//                                          decimals, 8 significant digits),
+//                                          of every finite magnitude: a
+//                                          shorter exhaustive run
 //
 // Runs with the program's floating-point mode (subnormals flushed and read
 // as zero), which the worker threads inherit.
@@ -24,6 +29,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -234,9 +240,16 @@ void reportDigitMismatch(std::uint32_t bits, int form, const char* ours, int our
               oursLength, ours, theirsLength, theirs);
 }
 
-// The digits of the magnitude of `bits` and of its negative in every form,
-// against std::to_chars on the reference double.
-void checkDigits(std::uint32_t bits, Tally& tally) {
+// The forms the report's fields and free format use.
+bool reportForm(int form) {
+  return form <= 8 || form == textio::kMaxDecimals + 8;
+}
+
+// The digits of the magnitude of `bits`, and of its negative unless
+// `magnitudeOnly`, in every form (the report's only if `reportOnly`), against
+// std::to_chars on the reference double.
+void checkDigits(std::uint32_t bits, Tally& tally, bool magnitudeOnly = false,
+                 bool reportOnly = false) {
   const Reference r = reference(bits & 0x7FFFFFFFu);
   if (r.nan || r.infinite)
     return;
@@ -245,6 +258,8 @@ void checkDigits(std::uint32_t bits, Tally& tally) {
   char theirs[textio::kMaxDigitChars + 16];
   char ours[textio::kMaxDigitChars];
   for (int form = 0; form < kForms; ++form) {
+    if (reportOnly && !reportForm(form))
+      continue;
     const bool fixed = form <= textio::kMaxDecimals;
     const int precision = fixed ? form : form - textio::kMaxDecimals - 1;
     const auto done =
@@ -259,7 +274,7 @@ void checkDigits(std::uint32_t bits, Tally& tally) {
       theirExponent = std::atoi(e + 1);
       theirsLength = static_cast<int>(e - theirs);
     }
-    for (const textio::RealParts& p : parts) {
+    for (const textio::RealParts& p : magnitudeOnly ? std::span(parts, 1) : std::span(parts)) {
       int exponent = theirExponent;
       const int n = fixed ? textio::fixedDigits(p, precision, ours)
                           : textio::significantDigits(p, precision + 1, ours, &exponent);
@@ -270,7 +285,7 @@ void checkDigits(std::uint32_t bits, Tally& tally) {
       }
     }
   }
-  tally.digitsChecked += 2;
+  tally.digitsChecked += magnitudeOnly ? 1 : 2;
 }
 
 bool modeIsSet() {
@@ -319,6 +334,10 @@ std::vector<std::uint32_t> boundaryPatterns() {
 int main(int argc, char** argv) {
   bool all = false;
   unsigned threads = 0;
+  const bool digitsOnly = argc > 1 && std::strcmp(argv[1], "digits") == 0;
+  char allWord[] = "all";
+  if (digitsOnly)
+    argv[1] = allWord;
   if (!test_support::readProofArguments(argc, argv, std::thread::hardware_concurrency(), all,
                                         threads))
     return 2;
@@ -338,8 +357,9 @@ int main(int argc, char** argv) {
   // boundary patterns. Handed out in blocks of indices.
   const std::vector<std::uint32_t> boundaries =
       all ? std::vector<std::uint32_t>{} : boundaryPatterns();
-  const std::uint64_t strided =
-      all ? (std::uint64_t{1} << 32) : ((std::uint64_t{1} << 32) + 100) / 101;
+  const std::uint64_t strided = digitsOnly ? (std::uint64_t{1} << 31)
+                                : all      ? (std::uint64_t{1} << 32)
+                                           : ((std::uint64_t{1} << 32) + 100) / 101;
   const std::uint64_t total = strided + boundaries.size();
   test_support::PatternBlocks blocks(total);
   std::vector<Tally> tallies(threads);
@@ -355,6 +375,11 @@ int main(int argc, char** argv) {
       for (std::uint64_t i = first; i < last; ++i) {
         const std::uint32_t bits =
             i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
+        if (digitsOnly) {
+          checkDigits(bits, tally, true, true);
+          ++tally.checked;
+          continue;
+        }
         check(bits, tally);
         // All: each finite magnitude once, with both signs. Sample: every
         // seventh strided pattern, and the boundaries.
@@ -374,9 +399,12 @@ int main(int argc, char** argv) {
       sum.digitMismatches[f] += tally.digitMismatches[f];
   }
   std::uint64_t mismatches = 0;
-  std::printf("%s: %llu bit patterns, %u threads, %.1f s\n", all ? "all" : "sample",
+  std::printf("%s: %llu bit patterns, %u threads, %.1f s\n",
+              digitsOnly ? "digits"
+              : all      ? "all"
+                         : "sample",
               static_cast<unsigned long long>(sum.checked), threads, seconds);
-  for (int f = 0; f < kFields; ++f) {
+  for (int f = 0; f < (digitsOnly ? 0 : kFields); ++f) {
     std::printf("  %-7s %llu mismatches\n", kFieldNames[f],
                 static_cast<unsigned long long>(sum.mismatches[f]));
     mismatches += sum.mismatches[f];
@@ -384,6 +412,8 @@ int main(int argc, char** argv) {
   std::printf("digits against std::to_chars, %llu finite patterns:\n",
               static_cast<unsigned long long>(sum.digitsChecked));
   for (int f = 0; f < kForms; ++f) {
+    if (digitsOnly && !reportForm(f))
+      continue;
     const bool fixed = f <= textio::kMaxDecimals;
     std::printf("  %-11s %d  %llu mismatches\n", fixed ? "decimals" : "significant",
                 fixed ? f : f - textio::kMaxDecimals,
@@ -392,8 +422,9 @@ int main(int argc, char** argv) {
   }
   if (modeLost)
     std::printf("a worker thread ran without the floating-point mode\n");
-  // Every finite pattern, once: all but the 2^24 with the largest exponent.
-  const bool digitsComplete =
-      !all || sum.digitsChecked == (std::uint64_t{1} << 32) - (std::uint64_t{1} << 24);
+  // Every finite pattern, once: all but the 2^24 with the largest exponent
+  // (digits: the positive half).
+  const std::uint64_t finite = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 24);
+  const bool digitsComplete = !all || sum.digitsChecked == (digitsOnly ? finite / 2 : finite);
   return mismatches == 0 && !modeLost && sum.checked == total && digitsComplete ? 0 : 1;
 }
