@@ -9,6 +9,13 @@ endforeach()
 
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wdouble-promotion)
 
+# The programs carry no path of the machine that built them (debug
+# information, __FILE__): two builds of one commit in different folders give
+# the same bytes (scripts/check-reproducible). The build folder, inside the
+# sources, is matched first: the last map given is tried first.
+add_compile_options(-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.
+  -ffile-prefix-map=${CMAKE_BINARY_DIR}=build)
+
 # A static program links lean: every function and datum in a section of its
 # own so that the linker drops those nothing calls, and no RELRO segment (its
 # extra page mapping and protection change cost every start more than they
