@@ -1,10 +1,14 @@
 #include <windows.h>
-// CommandLineToArgvW; after windows.h, which it needs.
-#include <shellapi.h>
 
 #include <cstring>
 
 #include "mohr/platform.h"
+
+// The C run-time's own split of the wide command line, by the rules that made
+// `argv` (shell32's CommandLineToArgvW would load a library at every start,
+// and splits quotes differently). Declared in no public header.
+extern "C" int __wgetmainargs(int* argc, wchar_t*** argv, wchar_t*** environment, int wildcards,
+                              int* startInfo);
 
 namespace mohr::platform {
 namespace {
@@ -23,8 +27,10 @@ char spelled[3 * kLongest];
 
 char** commandWords(int& argc, char** argv) {
   int count = 0;
-  wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-  if (wide == nullptr)
+  wchar_t** wide = nullptr;
+  wchar_t** environment = nullptr;
+  int startInfo = 0;  // the new-handler mode, as the run-time's start-up passes it
+  if (__wgetmainargs(&count, &wide, &environment, 0, &startInfo) != 0 || wide == nullptr)
     return argv;
   std::size_t used = 0;
   int kept = 0;
@@ -36,7 +42,6 @@ char** commandWords(int& argc, char** argv) {
     words[kept] = wordText + used;
     used += static_cast<std::size_t>(n);
   }
-  LocalFree(wide);
   if (kept < count)
     return argv;  // not one the system could have started
   words[kept] = nullptr;
