@@ -228,7 +228,7 @@ void keepOutputsApartFrom(const char* name) {
 }
 
 void attachStandardOutput(int unit) {
-  Unit& u = startUnit(unit, "/dev/stdout");
+  Unit& u = startUnit(unit, platform::standardOutputName());
   u.path = u.name;
   u.named = true;
   u.borrowed = true;
