@@ -274,15 +274,13 @@ struct Names {
   const char* maximum;
 };
 
-double rowValue(const PanelTable& table, const char* key) {
-  for (int i = 0; i < table.rowCount; ++i)
-    if (std::strcmp(table.rows[i].key, key) == 0)
-      return widen(table.rows[i].value[0]);
-  return 0.0;
-}
-
 bool finite(double v) {
   return std::isfinite(v);
+}
+
+bool symmetric(const PanelValues& panel) {
+  const auto& t = panel.tensor;
+  return t[1][0] == t[0][1] && t[2][0] == t[0][2] && t[2][1] == t[1][2];
 }
 
 void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
@@ -318,16 +316,21 @@ void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame
 }
 
 // Draws the plot and returns the number of notes it wrote below it.
-int drawCircles(Output& out, const PanelTable& table, const Names& names, const Frame& frame,
-                double noteY) {
-  const double p1 = rowValue(table, "P1");
-  const double p2 = rowValue(table, "P2");
-  const double p3 = rowValue(table, "P3");
+int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& values,
+                const Names& names, const Frame& frame, double noteY) {
+  const double p1 = widen(values.principal[0].value);
+  const double p2 = widen(values.principal[1].value);
+  const double p3 = widen(values.principal[2].value);
   const MohrCircles circles = mohrCircles(p1, p2, p3);
-  PlotPoint points[2] = {{rowValue(table, "first_normal"), rowValue(table, "first_shear")},
-                         {rowValue(table, "second_normal"), rowValue(table, "second_shear")}};
-  const bool hasPoint[2] = {finite(points[0].normal) && finite(points[0].shear),
-                            finite(points[1].normal) && finite(points[1].shear)};
+  const Scalar* parts[2][2] = {{&values.firstNormal, &values.firstShear},
+                               {&values.secondNormal, &values.secondShear}};
+  PlotPoint points[2];
+  bool hasPoint[2];
+  for (int i = 0; i < 2; ++i) {
+    points[i] = {widen(parts[i][0]->value), widen(parts[i][1]->value)};
+    hasPoint[i] = parts[i][0]->defined && parts[i][1]->defined && finite(points[i].normal) &&
+                  finite(points[i].shear);
+  }
   PlotPoint shown[2];
   int shownCount = 0;
   for (int i = 0; i < 2; ++i)
@@ -423,7 +426,11 @@ int drawCircles(Output& out, const PanelTable& table, const Names& names, const 
          "The origin is not shown: the normal axis starts near the circles.");
   if (!hasPoint[0])
     text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
-         "The first direction gives no point: a part is not a number.");
+         "The first direction gives no point: a part is undefined or not a number.");
+  if (!symmetric(panel))
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "Not symmetric: the circles use the upper triangle, n all nine entries; n may fall "
+         "outside.");
   return notes;
 }
 
@@ -450,8 +457,8 @@ struct PanelLayout {
   double width;  // of the table's widest line
 };
 
-void layOut(const PanelValues& panel, PanelLayout& layout) {
-  buildTable(panel, layout.table);
+void layOut(const PanelValues& panel, const AccurateValues& values, PanelLayout& layout) {
+  buildTable(panel, values, layout.table);
   layout.text.count = 0;
   panelTableLines(panel, layout.table, keepLine, &layout.text);
   layout.width = 0.0;
@@ -471,7 +478,8 @@ int panelHeight(const PanelLayout& layout) {
   return std::max(kMinimumPanelHeight, static_cast<int>(std::ceil(tableBottom)));
 }
 
-void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int left) {
+void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& values,
+               PanelLayout& layout, int left) {
   out.start().add("<g class=\"panel\" transform=\"translate(").number(left).add(",0)\">");
   out.end();
   TextLine title;
@@ -501,10 +509,10 @@ void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int l
   const double noteY = frame.top + frame.height + 22.0;
   int notes = 0;
   bool finitePrincipal = true;
-  for (int k = 0; k < 3; ++k)
-    finitePrincipal = finitePrincipal && finite(widen(layout.table.rows[3 * k].value[0]));
+  for (const Scalar& p : values.principal)
+    finitePrincipal = finitePrincipal && finite(widen(p.value));
   if (finitePrincipal)
-    notes = drawCircles(out, layout.table, names, frame, noteY);
+    notes = drawCircles(out, panel, values, names, frame, noteY);
   else
     text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
          "A principal value is not a finite number: no circles to draw.");
@@ -551,12 +559,13 @@ PanelLayout layouts[kMaxPanels];
 
 }  // namespace
 
-void writePicture(const MohrValues& values, LineSink sink, void* context) {
+void writePicture(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+                  void* context) {
   Output out{sink, context, {}};
   int width = 0;
   int height = kMinimumPanelHeight;
   for (int i = 0; i < values.panelCount; ++i) {
-    layOut(values.panels[i], layouts[i]);
+    layOut(values.panels[i], accurate.panels[i], layouts[i]);
     width = std::max(width, panelWidth(layouts[i]));
     height = std::max(height, panelHeight(layouts[i]));
   }
@@ -579,7 +588,7 @@ void writePicture(const MohrValues& values, LineSink sink, void* context) {
   out.start().add("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>");
   out.end();
   for (int i = 0; i < values.panelCount; ++i)
-    drawPanel(out, values.panels[i], layouts[i], i * width);
+    drawPanel(out, values.panels[i], accurate.panels[i], layouts[i], i * width);
   out.start().add("</svg>");
   out.end();
 }

@@ -2,6 +2,7 @@
 
 #include "mohr/panel_values.h"
 #include "mohr/text_line.h"
+#include "mohr/value_table.h"
 
 namespace mohr {
 
@@ -20,6 +21,7 @@ inline constexpr double kViewMargin = 0.08;
 inline constexpr double kMinimumRadius = 3.0;
 
 // The whole SVG document, line by line (UTF-8, no script, nothing external).
-void writePicture(const MohrValues& values, LineSink sink, void* context);
+void writePicture(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+                  void* context);
 
 }  // namespace mohr
