@@ -7,7 +7,6 @@
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
-#include "mohr/value_table.h"
 
 namespace mohr {
 namespace {
@@ -624,7 +623,7 @@ bool finite(const float* x, int count) {
 }
 
 Scalar inDouble(double x) {
-  return known(nearestFloat(x));
+  return known(exact::nearestToDouble(x));
 }
 
 void reportsValues(const PanelValues& panel, AccurateValues& out) {
@@ -647,8 +646,8 @@ void reportsValues(const PanelValues& panel, AccurateValues& out) {
   out.tresca = inDouble(p[0] - p[2]);
   for (int i = 0; i < 3; ++i) {
     const double n1 = widen(panel.direction[0][i]), n3 = widen(panel.direction[2][i]);
-    out.maximumShearNormal[0].value[i] = nearestFloat((n1 + n3) * std::sqrt(0.5));
-    out.maximumShearNormal[1].value[i] = nearestFloat((n1 - n3) * std::sqrt(0.5));
+    out.maximumShearNormal[0].value[i] = exact::nearestToDouble((n1 + n3) * std::sqrt(0.5));
+    out.maximumShearNormal[1].value[i] = exact::nearestToDouble((n1 - n3) * std::sqrt(0.5));
   }
   out.maximumShearNormal[0].defined = out.maximumShearNormal[1].defined = true;
   out.secondNormal = known(panel.secondNormal);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -142,6 +143,15 @@ float nearestDyadic(const Dyadic& x) {
     e -= 40 - top;
   }
   return roundScaled(q, e, false, negative);
+}
+
+float nearestToDouble(double x) {
+  if (!std::isfinite(x))
+    return static_cast<float>(x);
+  int exponent = 0;
+  const double mantissa = std::frexp(x, &exponent);  // exact, |mantissa| in [0.5, 1)
+  const auto m = static_cast<long long>(std::ldexp(mantissa, 53));
+  return nearestDyadic({Integer(m), static_cast<long>(exponent) - 53});
 }
 
 Dyadic distance(const Dyadic& a, const Dyadic& b) {

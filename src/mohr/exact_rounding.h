@@ -28,6 +28,9 @@ struct Dyadic {
 
 float nearestDyadic(const Dyadic& x);
 
+// The float nearest a double; NaN and the infinities as they are.
+float nearestToDouble(double x);
+
 // The float nearest x when all of [x - r, x + r] rounds to it (r >= 0);
 // `certain` says whether it does.
 float nearestWithin(const Dyadic& x, const Dyadic& r, bool& certain);

@@ -427,10 +427,12 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
   if (!hasPoint[0])
     text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
          "The first direction gives no point: a part is undefined or not a number.");
-  if (!symmetric(panel))
+  if (!symmetric(panel)) {
     text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
-         "Not symmetric: the circles use the upper triangle, n all nine entries; n may fall "
-         "outside.");
+         "Not symmetric: the circles use the upper triangle;");
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "the point n uses all nine entries and may fall outside.");
+  }
   return notes;
 }
 
@@ -516,7 +518,12 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
   else
     text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
          "A principal value is not a finite number: no circles to draw.");
-  if (!panel.converged) {
+  if (!values.finite) {
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle,
+         "An entry of the tensor is not a finite number:");
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle,
+         "the values are the report's.");
+  } else if (!panel.converged) {
     // In two lines, at its colon, to stay clear of the table.
     TextLine sentence;
     notConvergedSentence(sentence);

@@ -359,7 +359,7 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
   for (int g = 0; g < kRowGroups; ++g)
     columns[g].scientific = scientificFor(table, static_cast<RowGroup>(g));
   int labelWidth = 0;
-  char text[kShortestCapacity];
+  char text[kValueTextCapacity];
   for (int i = 0; i < table.rowCount; ++i) {
     const TableRow& row = table.rows[i];
     labelWidth = std::max(labelWidth, static_cast<int>(std::strlen(row.label)));
@@ -397,7 +397,7 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
     }
     line.trimEnd();
     if (row.showsReport) {
-      char report[kShortestCapacity];
+      char report[kValueTextCapacity];
       if (row.count == 3) {
         line.add("  * the report's choice:");
         for (int k = 0; k < 3; ++k)

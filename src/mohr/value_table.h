@@ -49,11 +49,10 @@ void buildTable(const PanelValues& panel, const AccurateValues& values, PanelTab
 // The float nearest x, a subnormal one included whatever the run's mode.
 float nearestFloat(double x);
 
-// The value's text in the column's notation: shortest round-trip digits,
-// fixed or with an exponent; "NaN", "Infinity", "-Infinity". A value that the
-// fixed notation would write with more than kFixedDigits digits, or as
-// nothing but zeros, takes the exponent form on its own.
-inline constexpr int kFixedDigits = 12;
+// The value's text in the given notation: shortest round-trip digits, fixed
+// or with an exponent; "NaN", "Infinity", "-Infinity". `out` holds kValueTextCapacity characters: the fixed form of the smallest
+// normal float fits.
+inline constexpr int kValueTextCapacity = 64;
 int valueText(float x, bool scientific, char* out);
 
 // The sentence for a solver that did not converge.

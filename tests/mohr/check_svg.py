@@ -174,7 +174,7 @@ def check_xml(where, path):
 def probe(where, png, panels, lefts, far):
     width, height, rows = read_png(png)
     for index, values in enumerate(panels):
-        if "P1" not in values or far[index]:
+        if "P1" not in values or far[index] or values["first_normal"] == ["None"]:
             continue
         p1, p3 = float(values["P1"][0]), float(values["P3"][0])
         sn = float(values["first_normal"][0])

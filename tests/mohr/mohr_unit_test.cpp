@@ -397,7 +397,7 @@ class ValueText : public testing::TestWithParam<NotationCase> {};
 // The shortest digits that read back, in the column's notation: never the
 // float's exact integer.
 TEST_P(ValueText, ShortestDigitsInTheColumnsNotation) {
-  char out[kShortestCapacity];
+  char out[kValueTextCapacity];
   const NotationCase& c = GetParam();
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(valueText(c.value, c.scientific, out))),
             c.text);
