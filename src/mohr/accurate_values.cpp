@@ -1,9 +1,8 @@
 #include "mohr/accurate_values.h"
 
 #include <algorithm>
-#include <cmath>
-
 #include <boost/multiprecision/cpp_bin_float.hpp>
+#include <cmath>
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
@@ -102,6 +101,11 @@ void exactInvariants(const float t[3][3], Eigen& x) {
 // ---------------------------------------------------------------------------
 // The numeric part, at a precision of `Bits` bits.
 
+// A value below 2^-16 of the largest is polished, in at most 8 steps (each
+// doubles its digits).
+constexpr int kSmallValueBits = 16;
+constexpr int kSmallValueSteps = 8;
+
 template <unsigned Bits>
 using Real = mp::number<mp::cpp_bin_float<Bits, mp::digit_base_2>, mp::et_off>;
 
@@ -164,8 +168,8 @@ Real<Bits> angleOf(const Real<Bits>& y, const Real<Bits>& x) {
   if (y == 0)
     return x > 0 ? R(0) : 4 * quarterPi<Bits>();
   const R ratio = y / mp::abs(x);
-  const R a = ratio > 1 ? halfPi - arcTangentOfSmall<Bits>(1 / ratio)
-                        : arcTangentOfSmall<Bits>(ratio);
+  const R a =
+      ratio > 1 ? halfPi - arcTangentOfSmall<Bits>(1 / ratio) : arcTangentOfSmall<Bits>(ratio);
   return x > 0 ? a : 4 * quarterPi<Bits>() - a;
 }
 
@@ -185,8 +189,7 @@ Dyadic dyadic(const Real<Bits>& v) {
 // and minus half its gap, the gap from the discriminant,
 // (y2 - y3)^2 = 27 (4 A^3 - B^2) / f'(y1)^2.
 template <unsigned Bits>
-void roots(const Eigen& x, Real<Bits> (&y)[3], Real<Bits>& g12, Real<Bits>& g23,
-           Real<Bits>& g13) {
+void roots(const Eigen& x, Real<Bits> (&y)[3], Real<Bits>& g12, Real<Bits>& g23, Real<Bits>& g13) {
   using R = Real<Bits>;
   if (x.rational) {
     const R den(x.den);
@@ -259,17 +262,50 @@ void approximate(const Eigen& x, const PanelValues& panel, Approximation& out) {
   const int s = static_cast<int>(x.scale);
   const R i1(x.i1);
   R lambda[3];  // in units of 2^scale
+  R largest = 0;
   for (int k = 0; k < 3; ++k) {
     lambda[k] = (i1 + y[k]) / 3;
-    out.slot[kPrincipal + k] = dyadic<Bits>(mp::ldexp(lambda[k], s));
+    largest = mp::fmax(largest, mp::abs(lambda[k]));
   }
   const R gaps[3] = {g12, g23, g13};
+  // A value far below the largest loses its digits in I1 + y: Newton's
+  // method on lambda^3 - I1 lambda^2 + I2 lambda - I3, whose exact
+  // coefficients keep them, gives them back; a step is kept only within
+  // half the value's distance to the others.
+  bool small[3];
+  static constexpr int kGapOf[3][2] = {{0, 2}, {0, 1}, {1, 2}};  // the gaps at each value
+  for (int k = 0; k < 3; ++k) {
+    small[k] = mp::abs(lambda[k]) < mp::ldexp(largest, -kSmallValueBits);
+    if (!small[k])
+      continue;
+    const R reach = mp::fmin(gaps[kGapOf[k][0]], gaps[kGapOf[k][1]]) / 6;
+    const R c1(x.i1), c2(x.i2), c3(x.i3);
+    const R start = lambda[k];
+    for (int step = 0; step < kSmallValueSteps; ++step) {
+      const R& l = lambda[k];
+      const R value = ((l - c1) * l + c2) * l - c3;
+      const R slope = (3 * l - 2 * c1) * l + c2;
+      if (slope == 0)
+        break;
+      const R next = l - value / slope;
+      if (!(mp::abs(next - start) < reach))
+        break;
+      lambda[k] = next;
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    out.slot[kPrincipal + k] = dyadic<Bits>(mp::ldexp(lambda[k], s));
   for (int k = 0; k < 3; ++k)
     out.slot[kShear + k] = dyadic<Bits>(mp::ldexp(gaps[k] / 6, s));
-  // (Pi + Pj) / 2 = (2 I1 - yk) / 6, k the third index.
+  // (Pi + Pj) / 2 = (2 I1 - yk) / 6, k the third index; of two small values
+  // from the values themselves.
   static constexpr int kThird[3] = {2, 0, 1};
-  for (int k = 0; k < 3; ++k)
-    out.slot[kShearNormal + k] = dyadic<Bits>(mp::ldexp((2 * i1 - y[kThird[k]]) / 6, s));
+  static constexpr int kPair[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+  for (int k = 0; k < 3; ++k) {
+    const int i = kPair[k][0], j = kPair[k][1];
+    const R sum = small[i] && small[j] ? (lambda[i] + lambda[j]) / 2 : (2 * i1 - y[kThird[k]]) / 6;
+    out.slot[kShearNormal + k] = dyadic<Bits>(mp::ldexp(sum, s));
+  }
   out.slot[kTresca] = dyadic<Bits>(mp::ldexp(g13 / 3, s));
   const R degreesPerRadian = 45 / quarterPi<Bits>();
   out.slot[kLode] = dyadic<Bits>(angleOf<Bits>(mp::sqrt(R(3)) * g23, g12 + g13) * degreesPerRadian);
@@ -546,12 +582,12 @@ void invariantQuantities(const float t[3][3], AccurateValues& out) {
     for (int j = 0; j < 3; ++j)
       n[i][j] = exact::scaled(t[std::min(i, j)][std::max(i, j)]);
   const Integer i1 = n[0][0] + n[1][1] + n[2][2];
-  const Integer i2 = n[0][0] * n[1][1] + n[1][1] * n[2][2] + n[2][2] * n[0][0] -
-                     n[0][1] * n[0][1] - n[1][2] * n[1][2] - n[0][2] * n[0][2];
+  const Integer i2 = n[0][0] * n[1][1] + n[1][1] * n[2][2] + n[2][2] * n[0][0] - n[0][1] * n[0][1] -
+                     n[1][2] * n[1][2] - n[0][2] * n[0][2];
   const Integer i3 = n[0][0] * (n[1][1] * n[2][2] - n[1][2] * n[1][2]) -
                      n[0][1] * (n[0][1] * n[2][2] - n[1][2] * n[0][2]) +
                      n[0][2] * (n[0][1] * n[1][2] - n[1][1] * n[0][2]);
-  const Integer a = i1 * i1 - 3 * i2;                      // 3 J2
+  const Integer a = i1 * i1 - 3 * i2;                          // 3 J2
   const Integer b = 2 * i1 * i1 * i1 - 9 * i1 * i2 + 27 * i3;  // 27 J3
   out.i1 = known(nearestRatio(i1, 1, -149));
   out.i2 = known(nearestRatio(i2, 1, -298));
@@ -606,8 +642,8 @@ void elasticModuli(const PanelValues& panel, AccurateValues& out) {
   const Integer one = Integer(1) << 149;
   const Integer onePlus = one + n, oneMinus = one - 2 * n;
   out.shearModulus = onePlus == 0 ? none() : known(nearestRatio(e, 2 * onePlus, 0));
-  out.lame = onePlus == 0 || oneMinus == 0 ? none()
-                                           : known(nearestRatio(e * n, onePlus * oneMinus, 0));
+  out.lame =
+      onePlus == 0 || oneMinus == 0 ? none() : known(nearestRatio(e * n, onePlus * oneMinus, 0));
   out.bulkModulus = oneMinus == 0 ? none() : known(nearestRatio(e, 3 * oneMinus, 0));
 }
 
@@ -657,8 +693,8 @@ void reportsValues(const PanelValues& panel, AccurateValues& out) {
   const double a12 = widen(t[0][1]), a13 = widen(t[0][2]), a23 = widen(t[1][2]);
   const double i1 = a11 + a22 + a33;
   const double i2 = a11 * a22 + a22 * a33 + a33 * a11 - a12 * a12 - a23 * a23 - a13 * a13;
-  const double i3 = a11 * (a22 * a33 - a23 * a23) - a12 * (a12 * a33 - a23 * a13) +
-                    a13 * (a12 * a23 - a22 * a13);
+  const double i3 =
+      a11 * (a22 * a33 - a23 * a23) - a12 * (a12 * a33 - a23 * a13) + a13 * (a12 * a23 - a22 * a13);
   const double j2 = (i1 * i1 - 3.0 * i2) / 3.0;
   out.i1 = inDouble(i1);
   out.i2 = inDouble(i2);
@@ -671,8 +707,9 @@ void reportsValues(const PanelValues& panel, AccurateValues& out) {
   out.octahedralShearStrain = inDouble(2.0 * std::sqrt(2.0 * j2 / 3.0));
   out.equivalentStrain = inDouble(2.0 * std::sqrt(j2 / 3.0));
   out.triaxiality = inDouble(i1 / 3.0 / std::sqrt(3.0 * j2));
-  out.lodeAngle = inDouble(std::atan2(std::sqrt(3.0) * (p[1] - p[2]), (p[0] - p[1]) + (p[0] - p[2])) *
-                           (45.0 / std::atan(1.0)));
+  out.lodeAngle =
+      inDouble(std::atan2(std::sqrt(3.0) * (p[1] - p[2]), (p[0] - p[1]) + (p[0] - p[2])) *
+               (45.0 / std::atan(1.0)));
 }
 
 }  // namespace

@@ -25,12 +25,12 @@ struct Vector {
 // table, the JSON document and the picture all take these values. A tensor
 // with an entry that is not finite takes the report's values.
 struct AccurateValues {
-  bool finite;                // every entry of the tensor is finite
-  Scalar principal[3];        // P1 >= P2 >= P3, of the symmetric part above the diagonal
-  Vector direction[3];        // unit directions, each turned towards the report's
-  Vector angle[3];            // their angles to the axes, degrees
-  Scalar principalShear[3];   // (P1-P2)/2, (P2-P3)/2, (P1-P3)/2
-  Scalar shearPlaneNormal[3];  // (P1+P2)/2, (P2+P3)/2, (P1+P3)/2
+  bool finite;                   // every entry of the tensor is finite
+  Scalar principal[3];           // P1 >= P2 >= P3, of the symmetric part above the diagonal
+  Vector direction[3];           // unit directions, each turned towards the report's
+  Vector angle[3];               // their angles to the axes, degrees
+  Scalar principalShear[3];      // (P1-P2)/2, (P2-P3)/2, (P1-P3)/2
+  Scalar shearPlaneNormal[3];    // (P1+P2)/2, (P2+P3)/2, (P1+P3)/2
   Vector maximumShearNormal[2];  // (n1 + n3)/sqrt 2, (n1 - n3)/sqrt 2
   Scalar tresca;                 // P1 - P3
   Scalar firstMagnitude;         // |T n|, n the first direction made unit

@@ -65,13 +65,13 @@ struct Builder {
     r.defined = value.defined;
     r.value[0] = value.value;
     r.report[0] = report;
-    r.showsReport = field != ReportField::None &&
-                    (!value.defined || !sameField(r.value[0], report, field));
+    r.showsReport =
+        field != ReportField::None && (!value.defined || !sameField(r.value[0], report, field));
   }
   // `choice`: the report's vector, shown when the state leaves this one
   // undefined (a direction inside a repeated value).
-  void vector(const char* key, const char* label, const Vector& value, RowUnit unit,
-              RowGroup group, const float* choice = nullptr) {
+  void vector(const char* key, const char* label, const Vector& value, RowUnit unit, RowGroup group,
+              const float* choice = nullptr) {
     TableRow& r = row(key, label, unit, group);
     r.count = 3;
     r.defined = value.defined;
@@ -148,8 +148,8 @@ void addUnit(const PanelValues& panel, RowUnit unit, TextLine& line) {
 
 struct Column {
   bool scientific;  // the column's notation
-  int before[3];  // widest part before the point, per component
-  int after[3];   // widest part from the point on
+  int before[3];    // widest part before the point, per component
+  int after[3];     // widest part from the point on
 };
 
 }  // namespace
@@ -243,8 +243,7 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& t
   // A finite tensor's directions inside a repeated value are undefined: the
   // report's is one choice of many.
   for (int k = 0; k < 3; ++k) {
-    b.scalar(kNames[k], kNames[k], a.principal[k], u, kUnits, principalField,
-             panel.principal[k]);
+    b.scalar(kNames[k], kNames[k], a.principal[k], u, kUnits, principalField, panel.principal[k]);
     b.vector(kDirections[k], "  direction", a.direction[k], RowUnit::None, RowGroup::Ratios,
              panel.direction[k]);
     b.vector(kAngles[k], "  angles to x, y, z", a.angle[k], RowUnit::Degrees, RowGroup::Angles,
@@ -270,13 +269,13 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& t
     b.scalar("engineering_shear", "maximum shear, engineering P1-P3", a.tresca, u);
   b.scalar("first_magnitude", s ? "first direction: |T n|" : "first direction: |E n|",
            a.firstMagnitude, u, kUnits, ReportField::Free, panel.firstMagnitude);
-  b.scalar("first_normal", "first direction: normal", a.firstNormal, u, kUnits,
-           ReportField::Free, panel.firstNormal);
+  b.scalar("first_normal", "first direction: normal", a.firstNormal, u, kUnits, ReportField::Free,
+           panel.firstNormal);
   b.scalar("first_shear", s ? "first direction: shear" : "first direction: shear, tensor",
            a.firstShear, u, kUnits, s ? ReportField::Free : ReportField::FreeAndDouble,
            panel.firstShear);
-  b.scalar("second_normal", "second direction (principal axes): normal", a.secondNormal, u,
-           kUnits, ReportField::Free, panel.secondNormal);
+  b.scalar("second_normal", "second direction (principal axes): normal", a.secondNormal, u, kUnits,
+           ReportField::Free, panel.secondNormal);
   b.scalar("second_shear",
            s ? "second direction (principal axes): shear"
              : "second direction (principal axes): shear, tensor",
@@ -301,8 +300,7 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& t
   b.scalar("lode_angle", "Lode angle (0 tension, 30 shear, 60 compression)", a.lodeAngle,
            RowUnit::Degrees, RowGroup::Angles);
   if (panel.elastic) {
-    b.scalar("shear_modulus", "shear modulus G", a.shearModulus, RowUnit::Units,
-             RowGroup::Moduli);
+    b.scalar("shear_modulus", "shear modulus G", a.shearModulus, RowUnit::Units, RowGroup::Moduli);
     b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units, RowGroup::Moduli);
     b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units, RowGroup::Moduli);
   }
@@ -320,14 +318,15 @@ bool exponentFor(float x, const Column& column, RowGroup group) {
   if (group == RowGroup::Ratios || group == RowGroup::Angles)
     return false;
   const textio::RealParts parts = textio::decompose(x);
-  return parts.kind == textio::RealClass::Finite && (parts.magnitude < 1e-5 || parts.magnitude >= 1e9);
+  return parts.kind == textio::RealClass::Finite &&
+         (parts.magnitude < 1e-5 || parts.magnitude >= 1e9);
 }
 
 // Whether the elastic constants are physically impossible: nu >= 0.5,
 // nu <= -1 or E <= 0.
 bool impossibleModuli(const PanelValues& panel) {
-  return panel.elastic && (panel.poissonRatio >= 0.5f || panel.poissonRatio <= -1.0f ||
-                           panel.youngModulus <= 0.0f);
+  return panel.elastic &&
+         (panel.poissonRatio >= 0.5f || panel.poissonRatio <= -1.0f || panel.youngModulus <= 0.0f);
 }
 
 // The cause of a tensor's values not being computed.
@@ -367,7 +366,8 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
       continue;
     Column& column = columns[static_cast<int>(row.group)];
     for (int k = 0; k < row.count; ++k) {
-      const int length = valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
+      const int length =
+          valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
       const int before = pointAt(text, length);
       column.before[k] = std::max(column.before[k], before);
       column.after[k] = std::max(column.after[k], length - before);
@@ -405,8 +405,8 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
         chosen = true;
       } else {
         line.add("  * report: ")
-            .add(report, valueText(row.report[0], exponentFor(row.report[0], column, row.group),
-                                   report));
+            .add(report,
+                 valueText(row.report[0], exponentFor(row.report[0], column, row.group), report));
         marked = true;
       }
     }

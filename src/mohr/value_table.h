@@ -50,8 +50,8 @@ void buildTable(const PanelValues& panel, const AccurateValues& values, PanelTab
 float nearestFloat(double x);
 
 // The value's text in the given notation: shortest round-trip digits, fixed
-// or with an exponent; "NaN", "Infinity", "-Infinity". `out` holds kValueTextCapacity characters: the fixed form of the smallest
-// normal float fits.
+// or with an exponent; "NaN", "Infinity", "-Infinity". `out` holds kValueTextCapacity characters:
+// the fixed form of the smallest normal float fits.
 inline constexpr int kValueTextCapacity = 64;
 int valueText(float x, bool scientific, char* out);
 

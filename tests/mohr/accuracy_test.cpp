@@ -247,8 +247,8 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
     for (int k = 0; k < 3; ++k)
       check("principal value", a.principal[k], e[k], input);
     const Real d12 = e[0] - e[1], d23 = e[1] - e[2], d13 = e[0] - e[2];
-    // Two values closer than 2^-70 of the largest: their difference is held
-    // to 2^-95 of the largest, not to an ulp of itself.
+    // Two values closer than 2^-70 of the largest: the closed form's digits
+    // there are fewer, so the bound is half an ulp and 2^-300 of the largest.
     const Real largest = mpfr_cmpabs(e[0].get(), e[2].get()) > 0 ? e[0] : e[2];
     const auto close = [&](const Real& d) {
       Real ratio = d / largest;
@@ -257,15 +257,23 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
     };
     const bool nearDouble = close(d12) || close(d23) || close(d13);
     const auto checkGap = [&](const char* name, const mohr::Scalar& value, const Real& exact,
-                            const Real& d) {
+                              const Real& d) {
       if (!close(d)) {
         check(name, value, exact, input);
         return;
       }
       Real error = Real(value.value) - exact;
       mpfr_abs(error.get(), error.get(), MPFR_RNDN);
-      Real bound = largest * Real(0x1p-95);
+      // Half an ulp of the float nearest it, and what the reference's closed
+      // form may miss there.
+      const float nearest = mpfr_get_flt(exact.get(), MPFR_RNDN);
+      int exponent = 0;
+      std::frexp(mohr::widen(nearest), &exponent);
+      Real bound = largest * Real(0x1p-300);
       mpfr_abs(bound.get(), bound.get(), MPFR_RNDN);
+      Real half(1.0);
+      mpfr_mul_2si(half.get(), half.get(), std::max(exponent - 24, -149) - 1, MPFR_RNDN);
+      bound = bound + half;
       EXPECT_LE(mpfr_cmp(error.get(), bound.get()), 0) << name << " of " << input;
     };
     checkGap("principal shear", a.principalShear[0], d12 / two, d12);
@@ -378,8 +386,8 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
       }
       for (int i = 0; i < 3; ++i) {
         const Real component = sign(towards) < 0 ? Real(0.0) - best[i] : best[i];
-        check("direction", mohr::Scalar{a.direction[k].defined, a.direction[k].value[i]},
-              component, input);
+        check("direction", mohr::Scalar{a.direction[k].defined, a.direction[k].value[i]}, component,
+              input);
         check("angle", mohr::Scalar{a.angle[k].defined, a.angle[k].value[i]},
               degrees(arcCosine(component)), input);
       }

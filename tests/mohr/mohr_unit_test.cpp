@@ -370,21 +370,17 @@ TEST_P(PrincipalAngles, TheNearestFloatOfTheAngle) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PrincipalAngles,
-    testing::Values(AngleCase{"on the x axis", {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}, {0, 90, 90}},
-                    AngleCase{"against the x axis",
-                              {{-1, 0, 0}, {0, -3, 0}, {0, 0, 5}},
-                              {90, 90, 0}},
-                    AngleCase{"1 + u u', u = (1, 1, 0)",
-                              {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}},
-                              {45, 45, 90}},
-                    AngleCase{"1 + u u', u = (1, 1, 1)",
-                              {{2, 1, 1}, {1, 2, 1}, {1, 1, 2}},
-                              {54.735610317245345685, 54.735610317245345685,
-                               54.735610317245345685}},
-                    // atan(2 e) / 2 off the x axis, e = 2^-20: near 0 and 90.
-                    AngleCase{"a shear of 2^-20",
-                              {{1, 0x1p-20f, 0}, {0x1p-20f, 0, 0}, {0, 0, 0}},
-                              {0.000054641513360035744285, 89.999945358486639964, 90}}));
+    testing::Values(
+        AngleCase{"on the x axis", {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}, {0, 90, 90}},
+        AngleCase{"against the x axis", {{-1, 0, 0}, {0, -3, 0}, {0, 0, 5}}, {90, 90, 0}},
+        AngleCase{"1 + u u', u = (1, 1, 0)", {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}}, {45, 45, 90}},
+        AngleCase{"1 + u u', u = (1, 1, 1)",
+                  {{2, 1, 1}, {1, 2, 1}, {1, 1, 2}},
+                  {54.735610317245345685, 54.735610317245345685, 54.735610317245345685}},
+        // atan(2 e) / 2 off the x axis, e = 2^-20: near 0 and 90.
+        AngleCase{"a shear of 2^-20",
+                  {{1, 0x1p-20f, 0}, {0x1p-20f, 0, 0}, {0, 0, 0}},
+                  {0.000054641513360035744285, 89.999945358486639964, 90}}));
 
 struct NotationCase {
   float value;

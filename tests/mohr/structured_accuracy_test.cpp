@@ -120,8 +120,8 @@ float nearest(const Real& exact) {
       --e;
     }
     bits = ((e + 149) << 23) + mm;
-    result = std::bit_cast<float>(static_cast<std::uint32_t>(bits) |
-                                  (mantissa < 0 ? 0x80000000u : 0u));
+    result =
+        std::bit_cast<float>(static_cast<std::uint32_t>(bits) | (mantissa < 0 ? 0x80000000u : 0u));
   }
   mpfr_clear(f);
   return result;
@@ -286,8 +286,7 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
       if (got.defined) {
         ++t.undefinedMissed;
         if (reported++ < 20)
-          ADD_FAILURE() << name << " is undefined, written " << got.value << " for "
-                        << describe(p);
+          ADD_FAILURE() << name << " is undefined, written " << got.value << " for " << describe(p);
       } else {
         ++t.exact;
       }
@@ -313,7 +312,7 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
                     << describe(p);
     }
   };
-  const auto checkVector = [&](const char* name, const mohr::Vector& got, const Want (&want)[3],
+  const auto checkVector = [&](const char* name, const mohr::Vector& got, const Want(&want)[3],
                                const PanelValues& p) {
     for (int i = 0; i < 3; ++i)
       check(name, mohr::Scalar{got.defined, got.value[i]}, want[i], p);
@@ -333,7 +332,8 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
         a33 * a12 * a12;
     const Real q = i1 / three;
     const Real b11 = a11 - q, b22 = a22 - q, b33 = a33 - q;
-    const Real j2 = ((b11 * b11 + b22 * b22) + b33 * b33) / two + ((a12 * a12 + a13 * a13) + a23 * a23);
+    const Real j2 =
+        ((b11 * b11 + b22 * b22) + b33 * b33) / two + ((a12 * a12 + a13 * a13) + a23 * a23);
     const Real j3 =
         (((b11 * b22 * b33 + two * a12 * a23 * a13) - b11 * a23 * a23) - b22 * a13 * a13) -
         b33 * a12 * a12;
@@ -366,8 +366,8 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
     const Real vonMises = root(three * j2);
     check("von Mises", a.vonMises, defined(vonMises), panel);
     check("octahedral shear", a.octahedralShear, defined(root(two * j2 / three)), panel);
-    check("octahedral shear strain", a.octahedralShearStrain,
-          defined(two * root(two * j2 / three)), panel);
+    check("octahedral shear strain", a.octahedralShearStrain, defined(two * root(two * j2 / three)),
+          panel);
     check("equivalent strain", a.equivalentStrain, defined(two * root(j2 / three)), panel);
     check("triaxiality", a.triaxiality, sign(vonMises) == 0 ? undefined() : defined(q / vonMises),
           panel);
@@ -396,10 +396,9 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
       rest = rest + u * u;
     }
     check("first normal", a.firstNormal, firstExists ? defined(normal) : undefined(), panel);
-    check("first shear", a.firstShear, firstExists ? defined(root(rest / vv)) : undefined(),
+    check("first shear", a.firstShear, firstExists ? defined(root(rest / vv)) : undefined(), panel);
+    check("first magnitude", a.firstMagnitude, firstExists ? defined(root(ww / vv)) : undefined(),
           panel);
-    check("first magnitude", a.firstMagnitude,
-          firstExists ? defined(root(ww / vv)) : undefined(), panel);
 
     // The second direction on diag(P1, P2, P3).
     const auto& m = panel.secondVector;
@@ -498,10 +497,10 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
     const Real half = root(Real(0.5));
     for (int i = 0; i < 3; ++i) {
       const bool both = exists[0] && exists[2];
-      planeA[i] = both ? defined((direction[0][i].value + direction[2][i].value) * half)
-                       : undefined();
-      planeB[i] = both ? defined((direction[0][i].value - direction[2][i].value) * half)
-                       : undefined();
+      planeA[i] =
+          both ? defined((direction[0][i].value + direction[2][i].value) * half) : undefined();
+      planeB[i] =
+          both ? defined((direction[0][i].value - direction[2][i].value) * half) : undefined();
     }
     checkVector("max shear plane normal", a.maximumShearNormal[0], planeA, panel);
     checkVector("max shear plane normal", a.maximumShearNormal[1], planeB, panel);

@@ -7,10 +7,10 @@
 namespace mohr_corpus {
 
 const Family kFamilyNames[kFamilies] = {
-    {"small-integer matrix"},         {"a*1 + b*u*u'"},
-    {"Q' diag(a, a(1+d), b) Q"},      {"x*1 + small off-diagonals"},
-    {"perturbed double root"},        {"mixed magnitudes"},
-    {"subnormal entries"},            {"principal axes, both directions on them"},
+    {"small-integer matrix"},    {"a*1 + b*u*u'"},
+    {"Q' diag(a, a(1+d), b) Q"}, {"x*1 + small off-diagonals"},
+    {"perturbed double root"},   {"mixed magnitudes"},
+    {"subnormal entries"},       {"principal axes, both directions on them"},
     {"textbook states"},
 };
 
@@ -19,7 +19,8 @@ namespace {
 // xorshift64*, seeded per input so that any input can be made alone.
 struct Random {
   std::uint64_t state;
-  explicit Random(long index) : state(0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull)) {
+  explicit Random(long index)
+      : state(0x9E3779B97F4A7C15ull ^ (static_cast<std::uint64_t>(index) * 0xD1B54A32D192ED03ull)) {
     for (int i = 0; i < 4; ++i)
       next();
   }
@@ -76,14 +77,22 @@ void smallVector(Random& r, float (&v)[3], int range) {
 
 // Textbook states: the shapes teaching uses, at several scales.
 constexpr float kTextbook[][3][3] = {
-    {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}},       {{0, 40, 40}, {40, 0, 40}, {40, 40, 0}},
-    {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},       {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-    {{0, 60, 0}, {60, 0, 0}, {0, 0, 0}},     {{5, 0, 0}, {0, 5, 0}, {0, 0, -1}},
-    {{9, 0, 0}, {0, -3, 0}, {0, 0, -3}},     {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
-    {{2, 1, 0}, {1, 2, 0}, {0, 0, 3}},       {{231, 0, 51}, {0, 214, -7e-15f}, {51, -7e-15f, 367}},
-    {{1, 5.6e-19f, 0}, {5.6e-19f, 1, 0}, {0, 0, 1}}, {{1, 8.77e-11f, 0}, {8.77e-11f, 1, 0}, {0, 0, 1}},
-    {{-35, 0, 0}, {0, -35, 0}, {0, 0, -35}}, {{3, 1, 1}, {1, 3, 1}, {1, 1, 3}},
-    {{1, 0, 0}, {0, 0x1p-25f, 0}, {0, 0, 0}}, {{50, 20, -10}, {20, 30, 0}, {-10, 0, 40}},
+    {{1, 1, 1}, {1, 1, 1}, {1, 1, 1}},
+    {{0, 40, 40}, {40, 0, 40}, {40, 40, 0}},
+    {{7, 0, 0}, {0, 7, 0}, {0, 0, 7}},
+    {{100, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {{0, 60, 0}, {60, 0, 0}, {0, 0, 0}},
+    {{5, 0, 0}, {0, 5, 0}, {0, 0, -1}},
+    {{9, 0, 0}, {0, -3, 0}, {0, 0, -3}},
+    {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}},
+    {{2, 1, 0}, {1, 2, 0}, {0, 0, 3}},
+    {{231, 0, 51}, {0, 214, -7e-15f}, {51, -7e-15f, 367}},
+    {{1, 5.6e-19f, 0}, {5.6e-19f, 1, 0}, {0, 0, 1}},
+    {{1, 8.77e-11f, 0}, {8.77e-11f, 1, 0}, {0, 0, 1}},
+    {{-35, 0, 0}, {0, -35, 0}, {0, 0, -35}},
+    {{3, 1, 1}, {1, 3, 1}, {1, 1, 3}},
+    {{1, 0, 0}, {0, 0x1p-25f, 0}, {0, 0, 0}},
+    {{50, 20, -10}, {20, 30, 0}, {-10, 0, 40}},
 };
 
 }  // namespace
@@ -113,7 +122,8 @@ int structuredInput(long index, mohr::PanelValues& p) {
       smallVector(r, u, 2);
       for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j)
-          m[i][j] = (i == j ? alpha : 0.0) + beta * static_cast<double>(u[i]) * static_cast<double>(u[j]);
+          m[i][j] =
+              (i == j ? alpha : 0.0) + beta * static_cast<double>(u[i]) * static_cast<double>(u[j]);
       if (r.below(2) == 0)
         for (int i = 0; i < 3; ++i)
           p.firstVector[i] = u[i];
@@ -142,7 +152,8 @@ int structuredInput(long index, mohr::PanelValues& p) {
       smallVector(r, u, 3);
       for (int i = 0; i < 3; ++i)
         for (int j = i; j < 3; ++j)
-          m[i][j] = (i == j ? alpha : 0.0) + beta * static_cast<double>(u[i]) * static_cast<double>(u[j]);
+          m[i][j] =
+              (i == j ? alpha : 0.0) + beta * static_cast<double>(u[i]) * static_cast<double>(u[j]);
       const int i = r.below(3), j = r.between(i, 2);
       float e = static_cast<float>(m[i][j]);
       for (int steps = r.between(1, 3); steps > 0; --steps)
