@@ -438,6 +438,49 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
 
 // ---- the table and the panel ----------------------------------------------
 
+// A table row in the monospace font: each run of characters other than
+// blanks in a <tspan> at its column's x. The row's text is UTF-8 (the units);
+// a column is a character.
+void tableRow(Output& out, double left, double y, double advance, const TextLine& row) {
+  TextLine& l = out.start();
+  l.add("<text x=\"")
+      .number(left)
+      .add("\" y=\"")
+      .number(y)
+      .add("\" font-size=\"12\" fill=\"black\">");
+  const char* bytes = row.data();
+  const int length = row.length();
+  int column = 0;
+  bool open = false;
+  for (int i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (c == ' ') {
+      if (open)
+        l.add("</tspan>");
+      open = false;
+    } else {
+      if (!open)
+        l.add("<tspan x=\"").number(left + advance * column).add("\">");
+      open = true;
+      if (c == '&')
+        l.add("&amp;");
+      else if (c == '<')
+        l.add("&lt;");
+      else if (c == '>')
+        l.add("&gt;");
+      else
+        l.add(&c, 1);
+    }
+    // A UTF-8 continuation byte takes no column of its own.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++column;
+  }
+  if (open)
+    l.add("</tspan>");
+  l.add("</text>");
+  out.end();
+}
+
 inline constexpr int kMaxTableLines = kMaxRows + 8;
 
 struct TableText {
@@ -542,20 +585,12 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
        "Values: the float nearest each exact value");
   out.start().add("<g font-family=\"").add(kMonoFont).add("\">");
   out.end();
-  constexpr TextStyle kRowStyle{12.0, Face::Mono, "black", false, false};
-  // The blanks that align the columns as no-break spaces, which no renderer
-  // collapses.
-  for (int i = 1; i < layout.text.count; ++i) {
-    TextLine row;
-    const TextLine& source = layout.text.lines[i];
-    for (int c = 0; c < source.length(); ++c)
-      if (source.data()[c] == ' ')
-        row.add("\xC2\xA0");
-      else
-        row.add(source.data() + c, 1);
-    text(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), nullptr, kRowStyle,
-         row.c_str());
-  }
+  // Each word of a row placed by its column, not by the blanks before it:
+  // librsvg drops leading blanks, no-break ones too.
+  const double advance = measureText(" ", 1, 12.0, Face::Mono).width;
+  for (int i = 1; i < layout.text.count; ++i)
+    tableRow(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), advance,
+             layout.text.lines[i]);
   out.start().add("</g>");
   out.end();
   out.start().add("</g>");
