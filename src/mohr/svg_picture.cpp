@@ -283,35 +283,76 @@ bool symmetric(const PanelValues& panel) {
   return t[1][0] == t[0][1] && t[2][0] == t[0][2] && t[2][1] == t[1][2];
 }
 
+// The ticks of one axis at a step, and where their labels go.
+struct AxisTicks {
+  bool across;  // the normal axis; else the shear axis
+  TickStep step;
+  TickIndices indices;
+};
+
+// Draws the ticks and their labels (those clear of what is there) when `out`
+// is given; returns the number of labels that find room.
+int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap& map, double axisX,
+               bool withOrigin) {
+  char label[32];
+  int placed = 0;
+  for (long long i = ticks.indices.first; i <= ticks.indices.last; ++i) {
+    if (!ticks.across && i == 0)
+      continue;
+    const double at = static_cast<double>(i) * ticks.step.value;
+    double x, y;
+    const char* anchor;
+    if (ticks.across) {
+      x = map.x(at);
+      y = map.originY + 17.0;
+      anchor = i == 0 && withOrigin ? "end" : "middle";
+      if (i == 0 && withOrigin)
+        x -= 4.0;
+      if (out != nullptr)
+        line(*out, map.x(at), map.originY - 4.0, map.x(at), map.originY + 4.0, kInkColour, "1",
+             "tick");
+    } else {
+      y = map.y(at) + 4.0;
+      x = withOrigin ? axisX - 7.0 : axisX + 7.0;
+      anchor = withOrigin ? "end" : nullptr;
+      if (out != nullptr)
+        line(*out, axisX - 4.0, map.y(at), axisX + 4.0, map.y(at), kInkColour, "1", "tick");
+    }
+    label[tickLabel(i, ticks.step, label)] = '\0';
+    if (out != nullptr) {
+      placed += placeFixed(*out, scene, x, y, anchor, kTickStyle, label) ? 1 : 0;
+    } else {
+      const Box b = textBox(x, y, anchor, kTickStyle, label);
+      if (scene.clear(b)) {
+        scene.take(b);
+        ++placed;
+      }
+    }
+  }
+  return placed;
+}
+
+// Each axis takes the largest step of 1, 2 or 5 times a power of ten whose
+// labels, 12 pixels or more inside the frame, find room for two at least.
 void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
                bool withOrigin) {
-  const Range normal{(frame.left - map.originX) / map.scale,
-                     (frame.left + frame.width - map.originX) / map.scale};
-  const Range shear{(map.originY - (frame.top + frame.height)) / map.scale,
-                    (map.originY - frame.top) / map.scale};
-  const TickStep step = chooseTickStep(normal.high - normal.low, 6);
-  char label[32];
-  const TickIndices across = tickIndices(normal, step);
-  for (long long i = across.first; i <= across.last; ++i) {
-    const double x = map.x(static_cast<double>(i) * step.value);
-    line(out, x, map.originY - 4.0, x, map.originY + 4.0, kInkColour, "1", "tick");
-    label[tickLabel(i, step, label)] = '\0';
-    if (i == 0 && withOrigin)
-      placeFixed(out, scene, x - 4.0, map.originY + 17.0, "end", kTickStyle, label);
-    else
-      placeFixed(out, scene, x, map.originY + 17.0, "middle", kTickStyle, label);
-  }
-  const TickIndices up = tickIndices(shear, step);
-  for (long long i = up.first; i <= up.last; ++i) {
-    if (i == 0)
-      continue;
-    const double y = map.y(static_cast<double>(i) * step.value);
-    line(out, axisX - 4.0, y, axisX + 4.0, y, kInkColour, "1", "tick");
-    label[tickLabel(i, step, label)] = '\0';
-    if (withOrigin)
-      placeFixed(out, scene, axisX - 7.0, y + 4.0, "end", kTickStyle, label);
-    else
-      placeFixed(out, scene, axisX + 7.0, y + 4.0, nullptr, kTickStyle, label);
+  const double inset = 12.0 / map.scale;
+  const Range normal{(frame.left - map.originX) / map.scale + inset,
+                     (frame.left + frame.width - map.originX) / map.scale - inset};
+  const Range shear{(map.originY - (frame.top + frame.height)) / map.scale + inset,
+                    (map.originY - frame.top) / map.scale - inset};
+  for (const bool across : {true, false}) {
+    const Range& range = across ? normal : shear;
+    AxisTicks ticks{across, {}, {}};
+    for (int most = 6; most <= 40; most += 2) {
+      ticks.step = chooseTickStep(range.high - range.low, most);
+      ticks.indices = tickIndices(range, ticks.step);
+      static Scene trial;
+      trial = scene;
+      if (tickLabels(nullptr, trial, ticks, map, axisX, withOrigin) >= 2)
+        break;
+    }
+    tickLabels(&out, scene, ticks, map, axisX, withOrigin);
   }
 }
 

@@ -260,9 +260,15 @@ Eigen eigenvalues(const Real& i1, const Real& i2, const Real& i3) {
     mpfr_mul_2si(snapped.get(), snapped.get(), 149, MPFR_RNDN);
     mpfr_rint(snapped.get(), snapped.get(), MPFR_RNDN);
     mpfr_mul_2si(snapped.get(), snapped.get(), -149, MPFR_RNDN);
+    // Only a root the closed form's digits agree with: another value's
+    // root may be the nearest multiple of 2^-149 too.
     const Real& s = snapped;
     const Real p = ((three * i1 * s * s - s * s * s) - Real(9.0) * i2 * s) + Real(27.0) * i3;
-    if (sign(p) == 0)
+    Real off = s - e.num[k];
+    mpfr_abs(off.get(), off.get(), MPFR_RNDN);
+    Real near = r;
+    mpfr_mul_2si(near.get(), near.get(), -2000, MPFR_RNDN);
+    if (sign(p) == 0 && mpfr_cmp(off.get(), near.get()) < 0)
       e.num[k] = s;
   }
   return e;
