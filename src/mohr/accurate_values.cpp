@@ -101,6 +101,10 @@ void exactInvariants(const float t[3][3], Eigen& x) {
 // ---------------------------------------------------------------------------
 // The numeric part, at a precision of `Bits` bits.
 
+// A dot product of unit directions beyond this tells their sides apart at any
+// of the precisions; below it they are taken as perpendicular.
+constexpr double kClearlyFacing = 0x1p-20;
+
 // A value below 2^-16 of the largest is polished, in at most 8 steps (each
 // doubles its digits).
 constexpr int kSmallValueBits = 16;
@@ -237,6 +241,25 @@ void roots(const Eigen& x, Real<Bits> (&y)[3], Real<Bits>& g12, Real<Bits>& g23,
   }
 }
 
+// Whether a unit direction turns around to face the report's: when their
+// dot product is clearly negative; when it is near 0 (the report's direction
+// not finite, or mixed with another value's), so that its largest component
+// (the first of equal ones) is positive. Either way the same at every
+// precision.
+template <unsigned Bits>
+bool turnsAround(const Real<Bits> (&unit)[3], const float (&report)[3]) {
+  Real<Bits> towards = 0;
+  for (int i = 0; i < 3; ++i)
+    towards += unit[i] * Real<Bits>(widen(report[i]));
+  if (mp::isfinite(towards) && mp::abs(towards) > kClearlyFacing)
+    return towards < 0;
+  int largest = 0;
+  for (int i = 1; i < 3; ++i)
+    if (mp::abs(unit[i]) > mp::abs(unit[largest]) + kClearlyFacing)
+      largest = i;
+  return unit[largest] < 0;
+}
+
 bool directionExists(Repeated repeated, int k) {
   switch (repeated) {
     case Repeated::None:
@@ -351,11 +374,11 @@ void approximate(const Eigen& x, const PanelValues& panel, Approximation& out) {
       }
     }
     const R norm = mp::sqrt(bestLength);
-    R towards = 0;
-    for (int i = 0; i < 3; ++i)
-      towards += best[i] * R(widen(panel.direction[k][i]));
+    for (R& c : best)
+      c /= norm;
+    const bool turn = turnsAround<Bits>(best, panel.direction[k]);
     for (int i = 0; i < 3; ++i) {
-      direction[k][i] = (towards < 0 ? -best[i] : best[i]) / norm;
+      direction[k][i] = turn ? -best[i] : best[i];
       out.slot[kDirection + 3 * k + i] = dyadic<Bits>(direction[k][i]);
     }
     for (int i = 0; i < 3; ++i) {
@@ -559,16 +582,16 @@ void rationalSlots(const Eigen& x, const PanelValues& panel, float (&value)[kSlo
       }
     }
     float component[3];
-    double towards = 0.0;
+    Real<128> unit[3];
     for (int i = 0; i < 3; ++i) {
       component[i] = nearestRoot(best[i] * best[i], bestLength, 0);
       if (best[i] < 0)
         component[i] = -component[i];
-      towards += widen(component[i]) * widen(panel.direction[k][i]);
+      unit[i] = Real<128>(widen(component[i]));
     }
+    const bool turn = turnsAround<128>(unit, panel.direction[k]);
     for (int i = 0; i < 3; ++i)
-      value[kDirection + 3 * k + i] =
-          towards < 0.0 && component[i] != 0.0f ? -component[i] : component[i];
+      value[kDirection + 3 * k + i] = turn && component[i] != 0.0f ? -component[i] : component[i];
   }
 }
 

@@ -171,8 +171,9 @@ float nearestWithin(const Dyadic& x, const Dyadic& r, bool& certain) {
 float nearestTieWithin(const Dyadic& x, const Dyadic& r) {
   const float low = nearestDyadic(add(x, negate(r)));
   const float high = nearestDyadic(add(x, r));
-  if (low == high)
-    return low;
+  // Neighbours: the boundary between them; else x's own.
+  if (low == high || std::nextafter(low, high) != high)
+    return nearestDyadic(x);
   return even(low) ? low : high;
 }
 

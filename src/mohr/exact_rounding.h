@@ -36,7 +36,8 @@ float nearestToDouble(double x);
 float nearestWithin(const Dyadic& x, const Dyadic& r, bool& certain);
 
 // Of x within r, where the exact value is known to be on a boundary between
-// two floats if [x - r, x + r] holds one: the even neighbour.
+// two floats if [x - r, x + r] holds one: the even neighbour; the float
+// nearest x when that interval spans more than two floats.
 float nearestTieWithin(const Dyadic& x, const Dyadic& r);
 
 // |a - b|.

@@ -366,16 +366,24 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
     check("I1", a.i1, defined(i1), panel);
     check("I2", a.i2, defined(i2), panel);
     check("I3", a.i3, defined(i3), panel);
-    check("J2", a.j2, defined(j2), panel);
-    check("J3", a.j3, defined(j3), panel);
-    check("mean", a.mean, defined(q), panel);
-    const Real vonMises = root(three * j2);
-    check("von Mises", a.vonMises, defined(vonMises), panel);
-    check("octahedral shear", a.octahedralShear, defined(root(two * j2 / three)), panel);
-    check("octahedral shear strain", a.octahedralShearStrain, defined(two * root(two * j2 / three)),
+    check("J2", a.j2, defined((i1 * i1 - three * i2) / three), panel);
+    check("J3", a.j3,
+          defined(((two * i1 * i1 * i1 - Real(9.0) * i1 * i2) + Real(27.0) * i3) / Real(27.0)),
           panel);
-    check("equivalent strain", a.equivalentStrain, defined(two * root(j2 / three)), panel);
-    check("triaxiality", a.triaxiality, sign(vonMises) == 0 ? undefined() : defined(q / vonMises),
+    check("mean", a.mean, defined(q), panel);
+    // From 3 J2 = I1^2 - 3 I2, exact here, each rounded once before its root:
+    // a root that is a tie between two floats is seen as one.
+    const Real a3 = i1 * i1 - three * i2, nine(9.0);
+    const Real vonMises = root(a3);
+    check("von Mises", a.vonMises, defined(vonMises), panel);
+    check("octahedral shear", a.octahedralShear, defined(root(two * a3 / nine)), panel);
+    check("octahedral shear strain", a.octahedralShearStrain, defined(root(Real(8.0) * a3 / nine)),
+          panel);
+    check("equivalent strain", a.equivalentStrain, defined(root(Real(4.0) * a3 / nine)), panel);
+    Real triaxiality = root(i1 * i1 / (nine * a3));
+    if (sign(i1) < 0)
+      mpfr_neg(triaxiality.get(), triaxiality.get(), MPFR_RNDN);
+    check("triaxiality", a.triaxiality, sign(vonMises) == 0 ? undefined() : defined(triaxiality),
           panel);
     check("Lode angle", a.lodeAngle,
           eigen.repeated == 4 ? undefined()
@@ -415,11 +423,13 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
       mm = mm + m2[i];
       pm = pm + c[i] * m2[i];
     }
-    // Two equal weights: wi ci + wj cj = wi (3 I1 - ck), exact where ck is.
+    // Two equal weights: wi ci + wj cj = wi (3 I1 - ck), exact where ck is;
+    // three: w 3 I1.
     for (int k = 0; k < 3; ++k) {
       const int i = (k + 1) % 3, j = (k + 2) % 3;
       if (mpfr_equal_p(m2[i].get(), m2[j].get()))
-        pm = m2[k] * c[k] + m2[i] * (sum - c[k]);
+        pm = mpfr_equal_p(m2[k].get(), m2[i].get()) ? m2[k] * sum
+                                                    : m2[k] * c[k] + m2[i] * (sum - c[k]);
     }
     Real pairs(0.0);
     for (int i = 0; i < 3; ++i)
