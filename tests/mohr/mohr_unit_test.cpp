@@ -45,18 +45,19 @@ TEST_P(ShortestDigits, WritesTheShortestTextThatReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortestDigits,
-    testing::Values(DigitsCase{0.1f, "0.1"}, DigitsCase{1.0f, "1"}, DigitsCase{-2.5f, "-2.5"},
-                    DigitsCase{16777216.0f, "16777216"}, DigitsCase{1e10f, "1e+10"},
-                    DigitsCase{0.00024437968f, "0.00024437968"},
-                    DigitsCase{3.4028235e38f, "3.4028235e+38"},
-                    DigitsCase{1.17549435e-38f, "1.1754944e-38"}, DigitsCase{0.0f, "0"},
-                    DigitsCase{-0.0f, "-0"}, DigitsCase{kNaN, "NaN"}, DigitsCase{kInf, "Infinity"},
-                    DigitsCase{-kInf, "-Infinity"},
-                    // Subnormal values, which the run's mode reads as zero.
-                    DigitsCase{fromBits(0x00000001u), "1e-45"},
-                    DigitsCase{fromBits(0x80000001u), "-1e-45"},
-                    DigitsCase{fromBits(0x00400000u), "5.877472e-39"},
-                    DigitsCase{fromBits(0x007FFFFFu), "1.1754942e-38"}));
+    testing::Values(
+        DigitsCase{0.1f, "0.1"}, DigitsCase{1.0f, "1"}, DigitsCase{-2.5f, "-2.5"},
+        DigitsCase{16777216.0f, "16777216"}, DigitsCase{1e10f, "1e+10"},
+        // An integer above 2^24 in its shortest digits, not all of them.
+        DigitsCase{244468416.0f, "2.4446842e+08"}, DigitsCase{3e9f, "3e+09"},
+        DigitsCase{16777218.0f, "16777218"}, DigitsCase{0.00024437968f, "0.00024437968"},
+        DigitsCase{3.4028235e38f, "3.4028235e+38"}, DigitsCase{1.17549435e-38f, "1.1754944e-38"},
+        DigitsCase{0.0f, "0"}, DigitsCase{-0.0f, "-0"}, DigitsCase{kNaN, "NaN"},
+        DigitsCase{kInf, "Infinity"}, DigitsCase{-kInf, "-Infinity"},
+        // Subnormal values, which the run's mode reads as zero.
+        DigitsCase{fromBits(0x00000001u), "1e-45"}, DigitsCase{fromBits(0x80000001u), "-1e-45"},
+        DigitsCase{fromBits(0x00400000u), "5.877472e-39"},
+        DigitsCase{fromBits(0x007FFFFFu), "1.1754942e-38"}));
 
 // Every few thousandth subnormal pattern reads back to itself, and one digit
 // fewer would not.
