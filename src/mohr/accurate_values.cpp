@@ -1,573 +1,805 @@
 #include "mohr/accurate_values.h"
 
 #include <algorithm>
+#include <boost/multiprecision/cpp_bin_float.hpp>
 #include <cmath>
-#include <initializer_list>
 
+#include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
 
 namespace mohr {
 namespace {
 
-// A double-double: the unevaluated sum hi + lo, |lo| at most half an ulp of hi.
-struct Wide {
-  double hi;
-  double lo;
+namespace mp = boost::multiprecision;
+using exact::Dyadic;
+using exact::Integer;
+using exact::nearestRatio;
+using exact::nearestRoot;
+
+Scalar known(float x) {
+  return {true, x};
+}
+
+Scalar none() {
+  return {false, 0.0f};
+}
+
+// ---------------------------------------------------------------------------
+// The exact part. Every float is n 2^-149 with an integer n; the symmetric
+// part's entries share a smaller power of two, 2^scale, so their integers
+// are as short as the entries allow. With y = 3 lambda - I1 (in units of
+// 2^scale) the characteristic polynomial becomes y^3 - 3 A y - B with
+//   A = I1^2 - 3 I2 (= 3 J2),  B = 2 I1^3 - 9 I1 I2 + 27 I3 (= 27 J3),
+// whose discriminant is 27 (4 A^3 - B^2): all exact integers.
+
+enum class Repeated { None, Upper, Lower, All };  // P1 = P2, P2 = P3, all three
+
+struct Eigen {
+  Integer n[3][3];  // the symmetric part, n 2^scale
+  long scale;
+  Integer i1, i2, i3, a, b, d4;  // d4 = 4 A^3 - B^2
+  Repeated repeated;
+  // Each y the integer y[k] / den when `rational` (repeated values, and
+  // three distinct values that are all rational).
+  bool rational;
+  Integer y[3];
+  Integer den;
+  int integerRoot;  // of three distinct values, the one rational one, or -1
 };
 
-Wide twoSum(double a, double b) {
-  const double s = a + b;
-  const double bb = s - a;
-  return {s, (a - (s - bb)) + (b - bb)};
+Integer cubic(const Eigen& x, const Integer& y) {
+  return y * y * y - 3 * x.a * y - x.b;
 }
 
-Wide quickTwoSum(double a, double b) {
-  const double s = a + b;
-  return {s, b - (s - a)};
-}
-
-// Dekker's product without a fused operation: exact for the magnitudes here
-// (below 2^996).
-Wide twoProduct(double a, double b) {
-  constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double p = a * b;
-  const double ca = kSplitter * a;
-  const double ah = ca - (ca - a);
-  const double al = a - ah;
-  const double cb = kSplitter * b;
-  const double bh = cb - (cb - b);
-  const double bl = b - bh;
-  return {p, ((ah * bh - p) + ah * bl + al * bh) + al * bl};
-}
-
-Wide add(Wide a, Wide b) {
-  Wide s = twoSum(a.hi, b.hi);
-  const Wide t = twoSum(a.lo, b.lo);
-  s = quickTwoSum(s.hi, s.lo + t.hi);
-  return quickTwoSum(s.hi, s.lo + t.lo);
-}
-
-Wide add(Wide a, double b) {
-  return add(a, Wide{b, 0.0});
-}
-
-Wide negate(Wide a) {
-  return {-a.hi, -a.lo};
-}
-
-Wide subtract(Wide a, Wide b) {
-  return add(a, negate(b));
-}
-
-Wide multiply(Wide a, double b) {
-  const Wide p = twoProduct(a.hi, b);
-  return quickTwoSum(p.hi, p.lo + a.lo * b);
-}
-
-Wide multiply(Wide a, Wide b) {
-  const Wide p = twoProduct(a.hi, b.hi);
-  return quickTwoSum(p.hi, p.lo + (a.hi * b.lo + a.lo * b.hi));
-}
-
-Wide divide(Wide a, Wide b) {
-  const double q1 = a.hi / b.hi;
-  Wide r = subtract(a, multiply(b, q1));
-  const double q2 = r.hi / b.hi;
-  r = subtract(r, multiply(b, q2));
-  const double q3 = r.hi / b.hi;
-  return add(quickTwoSum(q1, q2), q3);
-}
-
-double value(Wide a) {
-  return a.hi + a.lo;
-}
-
-// The exact sum of up to 16 doubles, rounded to a double-double: the terms
-// are kept as an expansion of non-overlapping parts (each new term carried
-// through them by two-sums), then added from the smallest part up.
-Wide exactSum(const double* terms, int count) {
-  double parts[16];
-  int n = 0;
-  for (int t = 0; t < count; ++t) {
-    double q = terms[t];
-    int kept = 0;
-    for (int i = 0; i < n; ++i) {
-      const Wide s = twoSum(q, parts[i]);
-      if (s.lo != 0.0)
-        parts[kept++] = s.lo;
-      q = s.hi;
+void exactInvariants(const float t[3][3], Eigen& x) {
+  Integer n[3][3];
+  unsigned shift = 400;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) {
+      n[i][j] = exact::scaled(t[std::min(i, j)][std::max(i, j)]);
+      if (n[i][j] != 0)
+        shift = std::min(shift, static_cast<unsigned>(mp::lsb(Integer(mp::abs(n[i][j])))));
     }
-    parts[kept++] = q;
-    n = kept;
-  }
-  Wide sum{0.0, 0.0};
-  for (int i = 0; i < n; ++i)
-    sum = add(sum, parts[i]);
-  return sum;
-}
-
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kDegreesPerRadian = 57.29577951308232087680;
-
-// The symmetric part the solver works on: the diagonal and the entries above it.
-double entry(const double a[3][3], int i, int j) {
-  return i <= j ? a[i][j] : a[j][i];
-}
-
-// Cyclic Jacobi rotations in double until no element off the diagonal is
-// left that would change the diagonal; v gets the eigenvectors as columns.
-void jacobi(double a[3][3], double v[3][3]) {
+  if (shift == 400)
+    shift = 0;
+  x.scale = -149 + static_cast<long>(shift);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      v[i][j] = i == j ? 1.0 : 0.0;
-  static constexpr int kPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-  for (int sweep = 0; sweep < 100; ++sweep) {
-    bool rotated = false;
-    for (const auto& pair : kPairs) {
-      const int p = pair[0];
-      const int q = pair[1];
-      const double apq = a[p][q];
-      if (apq == 0.0)
-        continue;
-      const double app = a[p][p];
-      const double aqq = a[q][q];
-      // Negligible against both diagonal entries: the eigenvalues do not move.
-      if (std::fabs(apq) <= 0x1p-60 * (std::sqrt(std::fabs(app)) * std::sqrt(std::fabs(aqq)))) {
-        a[p][q] = 0.0;
-        continue;
-      }
-      rotated = true;
-      const double theta = (aqq - app) / (2.0 * apq);
-      double t;
-      if (std::fabs(theta) > 1e150)
-        t = 0.5 / theta;
-      else
-        t = (theta >= 0.0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
-      const double c = 1.0 / std::sqrt(t * t + 1.0);
-      const double s = t * c;
-      const int r = 3 - p - q;  // the third index
-      const double arp = entry(a, r, p);
-      const double arq = entry(a, r, q);
-      a[p][p] = app - t * apq;
-      a[q][q] = aqq + t * apq;
-      a[p][q] = 0.0;
-      const double newRp = c * arp - s * arq;
-      const double newRq = s * arp + c * arq;
-      if (r < p)
-        a[r][p] = newRp;
-      else
-        a[p][r] = newRp;
-      if (r < q)
-        a[r][q] = newRq;
-      else
-        a[q][r] = newRq;
-      for (int k = 0; k < 3; ++k) {
-        const double vkp = v[k][p];
-        const double vkq = v[k][q];
-        v[k][p] = c * vkp - s * vkq;
-        v[k][q] = s * vkp + c * vkq;
-      }
-    }
-    if (!rotated)
-      return;
+      x.n[i][j] = n[i][j] >> shift;
+  const auto& m = x.n;
+  x.i1 = m[0][0] + m[1][1] + m[2][2];
+  x.i2 = m[0][0] * m[1][1] + m[1][1] * m[2][2] + m[2][2] * m[0][0] - m[0][1] * m[0][1] -
+         m[1][2] * m[1][2] - m[0][2] * m[0][2];
+  x.i3 = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[1][2]) -
+         m[0][1] * (m[0][1] * m[2][2] - m[1][2] * m[0][2]) +
+         m[0][2] * (m[0][1] * m[1][2] - m[1][1] * m[0][2]);
+  x.a = x.i1 * x.i1 - 3 * x.i2;
+  x.b = 2 * x.i1 * x.i1 * x.i1 - 9 * x.i1 * x.i2 + 27 * x.i3;
+  x.d4 = 4 * x.a * x.a * x.a - x.b * x.b;
+  x.rational = false;
+  x.integerRoot = -1;
+  x.den = 1;
+  if (x.a == 0) {  // a hydrostatic state: y = 0 three times
+    x.repeated = Repeated::All;
+    x.rational = true;
+    x.y[0] = x.y[1] = x.y[2] = 0;
+  } else if (x.d4 == 0) {
+    // A double root: y^3 - 3 A y - B = (y - 2r)(y + r)^2 with r = -B / (2 A),
+    // the single root B / A; over the denominator 2 A.
+    x.rational = true;
+    x.den = 2 * x.a;
+    const Integer single = 2 * x.b, twice = -x.b;
+    x.repeated = x.b > 0 ? Repeated::Lower : Repeated::Upper;
+    x.y[0] = x.b > 0 ? single : twice;
+    x.y[1] = twice;
+    x.y[2] = x.b > 0 ? twice : single;
+  } else {
+    x.repeated = Repeated::None;
   }
 }
 
-// v'Av / v'v, with A the floats' symmetric part, in double-double.
-Wide rayleighQuotient(const float t[3][3], const double v[3]) {
-  Wide quadratic{0.0, 0.0};
-  Wide length{0.0, 0.0};
-  for (int i = 0; i < 3; ++i) {
-    Wide row{0.0, 0.0};
-    for (int j = 0; j < 3; ++j)
-      row = add(row, twoProduct(widen(t[i <= j ? i : j][i <= j ? j : i]), v[j]));
-    quadratic = add(quadratic, multiply(row, v[i]));
-    length = add(length, twoProduct(v[i], v[i]));
-  }
-  return divide(quadratic, length);
-}
+// ---------------------------------------------------------------------------
+// The numeric part, at a precision of `Bits` bits.
 
-double square(double x) {
-  return x * x;
-}
+// A dot product of unit directions beyond this tells their sides apart at any
+// of the precisions; below it they are taken as perpendicular.
+constexpr double kClearlyFacing = 0x1p-20;
 
-// The characteristic polynomial -L^3 + I1 L^2 - I2 L + I3 and its slope.
-struct Invariants {
-  Wide i1;
-  Wide i2;
-  Wide i3;
+// A value below 2^-16 of the largest is polished, in at most 8 steps (each
+// doubles its digits).
+constexpr int kSmallValueBits = 16;
+constexpr int kSmallValueSteps = 8;
+
+template <unsigned Bits>
+using Real = mp::number<mp::cpp_bin_float<Bits, mp::digit_base_2>, mp::et_off>;
+
+// Where each numeric quantity sits in an approximation.
+enum Slot {
+  kPrincipal = 0,
+  kShear = 3,
+  kShearNormal = 6,
+  kTresca = 9,
+  kLode = 10,
+  kSecondNormal = 11,
+  kSecondShear = 12,
+  kDirection = 13,  // 3 x 3
+  kAngle = 22,      // 3 x 3
+  kPlane = 31,      // 2 x 3
+  kSlots = 37
 };
 
-Wide characteristic(const Invariants& c, Wide l) {
-  return add(multiply(subtract(multiply(add(negate(l), c.i1), l), c.i2), l), c.i3);
-}
+struct Approximation {
+  Dyadic slot[kSlots];
+  Integer nearestY[3];  // each y rounded to an integer
+};
 
-Wide slope(const Invariants& c, Wide l) {
-  return subtract(multiply(add(multiply(l, -3.0), multiply(c.i1, 2.0)), l), c.i2);
-}
-
-// Newton steps on the polynomial from a Rayleigh quotient, each kept only
-// when it brings the polynomial nearer zero and stays within `reach`: this
-// settles eigenvalues that are tiny against the others, down to an exact
-// zero, which the quotient leaves at the rounding of the largest ones.
-Wide polish(const Invariants& c, Wide l, double reach) {
-  const Wide start = l;
-  Wide p = characteristic(c, l);
-  for (int step = 0; step < 8 && p.hi != 0.0; ++step) {
-    const Wide d = slope(c, l);
-    if (d.hi == 0.0 || !std::isfinite(d.hi))
-      break;
-    const Wide next = subtract(l, divide(p, d));
-    const Wide q = characteristic(c, next);
-    if (!(std::fabs(q.hi) < std::fabs(p.hi)) || !(std::fabs(value(subtract(next, start))) <= reach))
-      break;
-    l = next;
-    p = q;
+// The arc tangent of x >= 0 at `Bits` bits: for x > 1 from pi/2 - atan(1/x),
+// the angle halved h times, atan x = 2 atan(x / (1 + sqrt(1 + x^2))), then
+// the series x - x^3/3 + x^5/5 - ... until its terms fall below the precision.
+template <unsigned Bits>
+Real<Bits> arcTangentOfSmall(Real<Bits> x) {
+  using R = Real<Bits>;
+  int halvings = 4;
+  while (halvings * halvings * 4 < static_cast<int>(Bits))
+    ++halvings;
+  for (int i = 0; i < halvings; ++i)
+    x = x / (1 + mp::sqrt(1 + x * x));
+  const R z = x * x;
+  R term = x;
+  R sum = x;
+  const R small = mp::ldexp(R(1), -static_cast<int>(Bits) - 8);
+  for (int k = 1; mp::abs(term) > small * mp::abs(sum); ++k) {
+    term = -term * z;
+    sum += term / (2 * k + 1);
   }
-  return l;
+  return mp::ldexp(sum, halvings);
 }
 
-Wide root(Wide a) {
-  if (!(a.hi > 0.0))
-    return {std::sqrt(a.hi), 0.0};
-  const double s = std::sqrt(a.hi);
-  const Wide rest = subtract(a, twoProduct(s, s));
-  return quickTwoSum(s, rest.hi / (2.0 * s));
+// pi / 4 at `Bits` bits, made once.
+template <unsigned Bits>
+const Real<Bits>& quarterPi() {
+  static const Real<Bits> value = arcTangentOfSmall<Bits>(Real<Bits>(1));
+  return value;
 }
 
-Wide dot(const Wide (&x)[3], const Wide (&y)[3]) {
-  return add(add(multiply(x[0], y[0]), multiply(x[1], y[1])), multiply(x[2], y[2]));
+// atan2(y, x) for y >= 0, in radians.
+template <unsigned Bits>
+Real<Bits> angleOf(const Real<Bits>& y, const Real<Bits>& x) {
+  using R = Real<Bits>;
+  const R halfPi = 2 * quarterPi<Bits>();
+  if (x == 0)
+    return y == 0 ? R(0) : halfPi;
+  if (y == 0)
+    return x > 0 ? R(0) : 4 * quarterPi<Bits>();
+  const R ratio = y / mp::abs(x);
+  const R a =
+      ratio > 1 ? halfPi - arcTangentOfSmall<Bits>(1 / ratio) : arcTangentOfSmall<Bits>(ratio);
+  return x > 0 ? a : 4 * quarterPi<Bits>() - a;
 }
 
-// Two eigenvalues close together: the rotations' directions of the pair
-// mix them, and so do their Rayleigh quotients, down to the pair's gap. The
-// pair's 2x2 block on an orthonormal double-double basis of their plane has
-// the two values as mean +- sqrt(half^2 + m12^2), whose difference keeps
-// its digits.
-void separatePair(const float t[3][3], const double (&u)[3], const double (&w)[3], Wide& high,
-                  Wide& low) {
-  Wide e[3];
-  Wide f[3];
-  for (int i = 0; i < 3; ++i) {
-    e[i] = {u[i], 0.0};
-    f[i] = {w[i], 0.0};
-  }
-  const Wide eLength = root(dot(e, e));
-  for (Wide& x : e)
-    x = divide(x, eLength);
-  const Wide along = dot(e, f);
-  for (int i = 0; i < 3; ++i)
-    f[i] = subtract(f[i], multiply(along, e[i]));
-  const Wide fLength = root(dot(f, f));
-  for (Wide& x : f)
-    x = divide(x, fLength);
-  Wide ae[3];
-  Wide af[3];
-  for (int i = 0; i < 3; ++i) {
-    ae[i] = af[i] = {0.0, 0.0};
-    for (int j = 0; j < 3; ++j) {
-      const double a = widen(t[i <= j ? i : j][i <= j ? j : i]);
-      ae[i] = add(ae[i], multiply(e[j], a));
-      af[i] = add(af[i], multiply(f[j], a));
-    }
-  }
-  const Wide m11 = dot(e, ae);
-  const Wide m22 = dot(f, af);
-  const Wide m12 = dot(e, af);
-  const Wide mean = multiply(add(m11, m22), 0.5);
-  const Wide half = multiply(subtract(m11, m22), 0.5);
-  const Wide radius = root(add(multiply(half, half), multiply(m12, m12)));
-  high = add(mean, radius);
-  low = subtract(mean, radius);
+template <unsigned Bits>
+Dyadic dyadic(const Real<Bits>& v) {
+  if (v == 0 || !mp::isfinite(v))
+    return {};
+  int exponent = 0;
+  const Real<Bits> mantissa = mp::frexp(v, &exponent);
+  return {mp::ldexp(mantissa, static_cast<int>(Bits)).template convert_to<Integer>(),
+          static_cast<long>(exponent) - static_cast<long>(Bits)};
 }
 
-// The direction of an eigenvalue l well apart from the others, from the
-// largest cross product of two rows of A - l I in double-double: its small
-// components keep their digits, which rotations in double give only
-// against the largest. `v` comes in as the rotations' direction, which sets
-// the sign.
-void refineDirection(const float t[3][3], Wide l, double v[3]) {
-  Wide rows[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      const double e = widen(t[i <= j ? i : j][i <= j ? j : i]);
-      rows[i][j] = i == j ? subtract(Wide{e, 0.0}, l) : Wide{e, 0.0};
-    }
-  double best[3] = {0.0, 0.0, 0.0};
-  double bestLength = -1.0;
-  static constexpr int kRowPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
-  for (const auto& pair : kRowPairs) {
-    const Wide* x = rows[pair[0]];
-    const Wide* y = rows[pair[1]];
-    const double c[3] = {value(subtract(multiply(x[1], y[2]), multiply(x[2], y[1]))),
-                         value(subtract(multiply(x[2], y[0]), multiply(x[0], y[2]))),
-                         value(subtract(multiply(x[0], y[1]), multiply(x[1], y[0])))};
-    const double length = (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
-    if (length > bestLength) {
-      bestLength = length;
-      for (int i = 0; i < 3; ++i)
-        best[i] = c[i];
-    }
-  }
-  const double length = std::sqrt(bestLength);
-  if (!(length > 0.0) || !std::isfinite(length))
+// The three roots of y^3 - 3 A y - B, largest first, and their gaps, in forms
+// that keep the gaps' digits: the root apart from the other two from the
+// trigonometric form, polished by Newton's method; the pair as its mean plus
+// and minus half its gap, the gap from the discriminant,
+// (y2 - y3)^2 = 27 (4 A^3 - B^2) / f'(y1)^2.
+template <unsigned Bits>
+void roots(const Eigen& x, Real<Bits> (&y)[3], Real<Bits>& g12, Real<Bits>& g23, Real<Bits>& g13) {
+  using R = Real<Bits>;
+  if (x.rational) {
+    const R den(x.den);
+    for (int k = 0; k < 3; ++k)
+      y[k] = R(x.y[k]) / den;
+    g12 = R(Integer(x.y[0] - x.y[1])) / den;
+    g23 = R(Integer(x.y[1] - x.y[2])) / den;
+    g13 = R(Integer(x.y[0] - x.y[2])) / den;
     return;
-  double towards = 0.0;
+  }
+  const R a(x.a), b(x.b);
+  const R r = mp::sqrt(a);
+  R c = b / (2 * a * r);
+  c = mp::fmin(mp::fmax(c, R(-1)), R(1));
+  // c >= 0: P1 stands apart (P2 and P3 may be close); c < 0: P3 does. Its
+  // root 2 r cos(acos(c) / 3), or with + 2 pi / 3, in double is only where
+  // Newton's method starts: the steps make it exact to the precision,
+  // doubling the digits each (f' is at least 6 A there).
+  const bool upperApart = c >= 0;
+  const double phi = std::acos(c.template convert_to<double>()) / 3.0;
+  const double start = std::cos(upperApart ? phi : phi + 2.0943951023931955);
+  R apart = 2 * r * R(start);
+  for (int digits = 40; digits < static_cast<int>(Bits) * 2 + 16; digits *= 2) {
+    const R slope = 3 * (apart * apart - a);
+    if (slope == 0)
+      break;
+    apart -= (apart * apart * apart - 3 * a * apart - b) / slope;
+  }
+  const R mean = -apart / 2;
+  const R half = mp::sqrt(27 * R(x.d4)) / (3 * (apart * apart - a)) / 2;
+  if (upperApart) {
+    y[0] = apart;
+    y[1] = mean + half;
+    y[2] = mean - half;
+    g23 = 2 * half;
+    g12 = apart * 3 / 2 - half;
+    g13 = apart * 3 / 2 + half;
+  } else {
+    y[2] = apart;
+    y[0] = mean + half;
+    y[1] = mean - half;
+    g12 = 2 * half;
+    g23 = -apart * 3 / 2 - half;
+    g13 = -apart * 3 / 2 + half;
+  }
+}
+
+// Whether a unit direction turns around to face the report's: when their
+// dot product is clearly negative; when it is near 0 (the report's direction
+// not finite, or mixed with another value's), so that its largest component
+// (the first of equal ones) is positive. Either way the same at every
+// precision.
+template <unsigned Bits>
+bool turnsAround(const Real<Bits> (&unit)[3], const float (&report)[3]) {
+  Real<Bits> towards = 0;
   for (int i = 0; i < 3; ++i)
-    towards += best[i] * v[i];
+    towards += unit[i] * Real<Bits>(widen(report[i]));
+  if (mp::isfinite(towards) && mp::abs(towards) > kClearlyFacing)
+    return towards < 0;
+  int largest = 0;
+  for (int i = 1; i < 3; ++i)
+    if (mp::abs(unit[i]) > mp::abs(unit[largest]) + kClearlyFacing)
+      largest = i;
+  return unit[largest] < 0;
+}
+
+bool directionExists(Repeated repeated, int k) {
+  switch (repeated) {
+    case Repeated::None:
+      return true;
+    case Repeated::Upper:
+      return k == 2;
+    case Repeated::Lower:
+      return k == 0;
+    case Repeated::All:
+      return false;
+  }
+  return false;
+}
+
+// Every numeric quantity at `Bits` bits.
+template <unsigned Bits>
+void approximate(const Eigen& x, const PanelValues& panel, Approximation& out) {
+  using R = Real<Bits>;
+  R y[3], g12, g23, g13;
+  roots<Bits>(x, y, g12, g23, g13);
+  for (int k = 0; k < 3; ++k)
+    out.nearestY[k] = mp::round(y[k]).template convert_to<Integer>();
+  const int s = static_cast<int>(x.scale);
+  const R i1(x.i1);
+  R lambda[3];  // in units of 2^scale
+  R largest = 0;
+  for (int k = 0; k < 3; ++k) {
+    lambda[k] = (i1 + y[k]) / 3;
+    largest = mp::fmax(largest, mp::abs(lambda[k]));
+  }
+  const R gaps[3] = {g12, g23, g13};
+  // A value far below the largest loses its digits in I1 + y: Newton's
+  // method on lambda^3 - I1 lambda^2 + I2 lambda - I3, whose exact
+  // coefficients keep them, gives them back; a step is kept only within
+  // half the value's distance to the others.
+  bool small[3];
+  static constexpr int kGapOf[3][2] = {{0, 2}, {0, 1}, {1, 2}};  // the gaps at each value
+  for (int k = 0; k < 3; ++k) {
+    small[k] = mp::abs(lambda[k]) < mp::ldexp(largest, -kSmallValueBits);
+    if (!small[k])
+      continue;
+    const R reach = mp::fmin(gaps[kGapOf[k][0]], gaps[kGapOf[k][1]]) / 6;
+    const R c1(x.i1), c2(x.i2), c3(x.i3);
+    const R start = lambda[k];
+    for (int step = 0; step < kSmallValueSteps; ++step) {
+      const R& l = lambda[k];
+      const R value = ((l - c1) * l + c2) * l - c3;
+      const R slope = (3 * l - 2 * c1) * l + c2;
+      if (slope == 0)
+        break;
+      const R next = l - value / slope;
+      if (!(mp::abs(next - start) < reach))
+        break;
+      lambda[k] = next;
+    }
+  }
+  for (int k = 0; k < 3; ++k)
+    out.slot[kPrincipal + k] = dyadic<Bits>(mp::ldexp(lambda[k], s));
+  for (int k = 0; k < 3; ++k)
+    out.slot[kShear + k] = dyadic<Bits>(mp::ldexp(gaps[k] / 6, s));
+  // (Pi + Pj) / 2 = (2 I1 - yk) / 6, k the third index; of two small values
+  // from the values themselves.
+  static constexpr int kThird[3] = {2, 0, 1};
+  static constexpr int kPair[3][2] = {{0, 1}, {1, 2}, {0, 2}};
+  for (int k = 0; k < 3; ++k) {
+    const int i = kPair[k][0], j = kPair[k][1];
+    const R sum = small[i] && small[j] ? (lambda[i] + lambda[j]) / 2 : (2 * i1 - y[kThird[k]]) / 6;
+    out.slot[kShearNormal + k] = dyadic<Bits>(mp::ldexp(sum, s));
+  }
+  out.slot[kTresca] = dyadic<Bits>(mp::ldexp(g13 / 3, s));
+  const R degreesPerRadian = 45 / quarterPi<Bits>();
+  out.slot[kLode] = dyadic<Bits>(angleOf<Bits>(mp::sqrt(R(3)) * g23, g12 + g13) * degreesPerRadian);
+
+  R w[3];
+  R length = 0;
+  for (int i = 0; i < 3; ++i) {
+    const R m(widen(panel.secondVector[i]));
+    w[i] = m * m;
+    length += w[i];
+  }
+  if (length != 0) {
+    R weighted = 0;
+    for (int k = 0; k < 3; ++k)
+      weighted += lambda[k] * w[k];
+    out.slot[kSecondNormal] = dyadic<Bits>(mp::ldexp(weighted / length, s));
+    const R pairs = g12 * g12 * w[0] * w[1] + g23 * g23 * w[1] * w[2] + g13 * g13 * w[0] * w[2];
+    out.slot[kSecondShear] = dyadic<Bits>(mp::ldexp(mp::sqrt(pairs) / 3 / length, s));
+  }
+
+  R direction[3][3];
+  for (int k = 0; k < 3; ++k) {
+    if (!directionExists(x.repeated, k))
+      continue;
+    // The largest cross product of two rows of T - lambda 1.
+    R rows[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        rows[i][j] = i == j ? R(x.n[i][j]) - lambda[k] : R(x.n[i][j]);
+    static constexpr int kRowPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    R best[3];
+    R bestLength = -1;
+    for (const auto& pair : kRowPairs) {
+      const R* p = rows[pair[0]];
+      const R* q = rows[pair[1]];
+      const R c[3] = {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2],
+                      p[0] * q[1] - p[1] * q[0]};
+      const R l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+      if (l > bestLength) {
+        bestLength = l;
+        for (int i = 0; i < 3; ++i)
+          best[i] = c[i];
+      }
+    }
+    const R norm = mp::sqrt(bestLength);
+    for (R& c : best)
+      c /= norm;
+    const bool turn = turnsAround<Bits>(best, panel.direction[k]);
+    for (int i = 0; i < 3; ++i) {
+      direction[k][i] = turn ? -best[i] : best[i];
+      out.slot[kDirection + 3 * k + i] = dyadic<Bits>(direction[k][i]);
+    }
+    for (int i = 0; i < 3; ++i) {
+      const R& b = direction[k][(i + 1) % 3];
+      const R& c = direction[k][(i + 2) % 3];
+      out.slot[kAngle + 3 * k + i] =
+          dyadic<Bits>(angleOf<Bits>(mp::sqrt(b * b + c * c), direction[k][i]) * degreesPerRadian);
+    }
+  }
+  if (x.repeated == Repeated::None) {
+    const R half = mp::sqrt(R(0.5));
+    for (int i = 0; i < 3; ++i) {
+      out.slot[kPlane + i] = dyadic<Bits>((direction[0][i] + direction[2][i]) * half);
+      out.slot[kPlane + 3 + i] = dyadic<Bits>((direction[0][i] - direction[2][i]) * half);
+    }
+  }
+}
+
+// The precisions, each about twice the one before.
+constexpr int kLevels = 5;
+constexpr long kLevelBits[kLevels] = {128, 256, 512, 1536, 4096};
+
+void approximateAt(int level, const Eigen& x, const PanelValues& panel, Approximation& out) {
+  switch (level) {
+    case 0:
+      return approximate<128>(x, panel, out);
+    case 1:
+      return approximate<256>(x, panel, out);
+    case 2:
+      return approximate<512>(x, panel, out);
+    case 3:
+      return approximate<1536>(x, panel, out);
+    default:
+      return approximate<4096>(x, panel, out);
+  }
+}
+
+// The first precision to try: 64 bits beyond what the roots' size takes to
+// tell an integer root, and beyond what the gaps cost a direction, whose
+// cross product is of the size of the product of the two gaps at its value:
+// log2(4A / (g g')) <= log2(16 A^(3/2) / sqrt(27 (4 A^3 - B^2))).
+int firstLevel(const Eigen& x) {
+  long need = 64;
+  if (x.a != 0) {
+    const long bitsA = static_cast<long>(mp::msb(x.a)) + 1;
+    need = std::max(need, bitsA / 2 + 2 + 24);
+    if (x.d4 != 0) {
+      const long bitsD = static_cast<long>(mp::msb(Integer(27 * x.d4))) + 1;
+      need = std::max(need, 4 + (3 * bitsA) / 2 - bitsD / 2 + 64);
+    }
+  }
+  int level = 0;
+  while (level + 2 < kLevels && kLevelBits[level] < need)
+    ++level;
+  return level;
+}
+
+// Three distinct values of which one or all are rational: a rational root of
+// the monic integer cubic is an integer, and the numeric roots tell which
+// integers to try. With one root Y found, the other two solve
+// y^2 + Y y + Y^2 - 3A = 0: rational when 12A - 3Y^2 is a square; else Y's
+// place among them follows from exact comparisons (two roots may round to
+// the same integer).
+void findIntegerRoots(Eigen& x, const Approximation& first) {
+  int k = 0;
+  while (k < 3 && cubic(x, first.nearestY[k]) != 0)
+    ++k;
+  if (k == 3)
+    return;
+  const Integer y = first.nearestY[k];
+  const Integer q = 12 * x.a - 3 * y * y;  // > 0: the values are distinct
+  Integer rest;
+  const Integer s = mp::sqrt(q, rest);
+  if (rest == 0 && mp::bit_test(Integer(mp::abs(Integer(y + s))), 0) == 0) {
+    Integer v[3] = {y, (-y + s) / 2, (-y - s) / 2};
+    std::sort(v, v + 3, [](const Integer& a, const Integer& b) { return a > b; });
+    x.rational = true;
+    x.den = 1;
+    for (int i = 0; i < 3; ++i)
+      x.y[i] = v[i];
+    return;
+  }
+  // (-Y + sqrt q)/2 > Y when sqrt q > 3Y; (-Y - sqrt q)/2 > Y when 3Y < -sqrt q.
+  const Integer y9 = 9 * y * y;
+  const int above = ((y < 0 || q > y9) ? 1 : 0) + ((y < 0 && y9 > q) ? 1 : 0);
+  x.integerRoot = above;
+  x.y[above] = y;
+}
+
+// Which slots the state defines.
+void slotsDefined(const Eigen& x, const PanelValues& panel, bool (&defined)[kSlots]) {
+  for (bool& d : defined)
+    d = true;
+  defined[kLode] = x.repeated != Repeated::All;
+  const bool second = panel.secondVector[0] != 0.0f || panel.secondVector[1] != 0.0f ||
+                      panel.secondVector[2] != 0.0f;
+  defined[kSecondNormal] = defined[kSecondShear] = second;
+  for (int k = 0; k < 3; ++k)
+    for (int i = 0; i < 3; ++i)
+      defined[kDirection + 3 * k + i] = defined[kAngle + 3 * k + i] =
+          directionExists(x.repeated, k);
+  for (int i = 0; i < 6; ++i)
+    defined[kPlane + i] = x.repeated == Repeated::None;
+}
+
+// Each numeric quantity's float, from two precisions that agree on it, the
+// difference taken as the error of the lower one: raised until every
+// rounding is certain. Only a quantity whose exact value is a boundary
+// between two floats is left uncertain at the last precision; it takes the
+// even neighbour.
+// `lower` comes in at the first level.
+void numericSlots(const Eigen& x, const PanelValues& panel, const bool (&defined)[kSlots],
+                  Approximation& lower, float (&value)[kSlots]) {
+  bool settled[kSlots];
+  for (int i = 0; i < kSlots; ++i)
+    settled[i] = !defined[i];
+  static Approximation upper;
+  int level = firstLevel(x);
+  approximateAt(level + 1, x, panel, upper);
+  for (;;) {
+    bool all = true;
+    for (int i = 0; i < kSlots; ++i) {
+      if (settled[i])
+        continue;
+      Dyadic error = exact::distance(upper.slot[i], lower.slot[i]);
+      error.m *= 4;
+      bool certain = false;
+      value[i] = exact::nearestWithin(upper.slot[i], error, certain);
+      if (!certain && level + 2 == kLevels)
+        value[i] = exact::nearestTieWithin(upper.slot[i], error);
+      settled[i] = certain || level + 2 == kLevels;
+      all = all && settled[i];
+    }
+    if (all)
+      return;
+    ++level;
+    std::swap(lower, upper);
+    approximateAt(level + 1, x, panel, upper);
+  }
+}
+
+// The quantities of rational values, exactly: each y = Y / den and each
+// value (I1 den + Y) / (3 den) 2^scale.
+void rationalSlots(const Eigen& x, const PanelValues& panel, float (&value)[kSlots]) {
+  const Integer& den = x.den;
+  const Integer* y = x.y;
+  const long s = x.scale;
+  for (int k = 0; k < 3; ++k)
+    value[kPrincipal + k] = nearestRatio(x.i1 * den + y[k], 3 * den, s);
+  const Integer gaps[3] = {y[0] - y[1], y[1] - y[2], y[0] - y[2]};
+  for (int k = 0; k < 3; ++k)
+    value[kShear + k] = nearestRatio(gaps[k], 6 * den, s);
+  static constexpr int kThird[3] = {2, 0, 1};
+  for (int k = 0; k < 3; ++k)
+    value[kShearNormal + k] = nearestRatio(2 * x.i1 * den - y[kThird[k]], 6 * den, s);
+  value[kTresca] = nearestRatio(gaps[2], 3 * den, s);
+  if (x.repeated == Repeated::Lower)
+    value[kLode] = 0.0f;
+  else if (x.repeated == Repeated::Upper)
+    value[kLode] = 60.0f;
+
+  Integer w[3];
+  Integer length = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Integer m = exact::scaled(panel.secondVector[i]);
+    w[i] = m * m;
+    length += w[i];
+  }
+  if (length != 0) {
+    Integer weighted = 0;
+    for (int k = 0; k < 3; ++k)
+      weighted += (x.i1 * den + y[k]) * w[k];
+    value[kSecondNormal] = nearestRatio(weighted, 3 * den * length, s);
+    const Integer pairs = gaps[0] * gaps[0] * w[0] * w[1] + gaps[1] * gaps[1] * w[1] * w[2] +
+                          gaps[2] * gaps[2] * w[0] * w[2];
+    value[kSecondShear] = nearestRoot(pairs, 9 * den * den * length * length, 2 * s);
+  }
+
+  // A direction: the largest cross product of two rows of
+  // 3 den (T - lambda 1), all integers; each component sqrt(c_i^2 / |c|^2).
+  for (int k = 0; k < 3; ++k) {
+    if (!directionExists(x.repeated, k))
+      continue;
+    Integer rows[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        rows[i][j] = 3 * den * x.n[i][j] - (i == j ? Integer(x.i1 * den + y[k]) : Integer(0));
+    static constexpr int kRowPairs[3][2] = {{0, 1}, {0, 2}, {1, 2}};
+    Integer best[3];
+    Integer bestLength = -1;
+    for (const auto& pair : kRowPairs) {
+      const Integer* p = rows[pair[0]];
+      const Integer* q = rows[pair[1]];
+      const Integer c[3] = {p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2],
+                            p[0] * q[1] - p[1] * q[0]};
+      const Integer l = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+      if (l > bestLength) {
+        bestLength = l;
+        for (int i = 0; i < 3; ++i)
+          best[i] = c[i];
+      }
+    }
+    float component[3];
+    Real<128> unit[3];
+    for (int i = 0; i < 3; ++i) {
+      component[i] = nearestRoot(best[i] * best[i], bestLength, 0);
+      if (best[i] < 0)
+        component[i] = -component[i];
+      unit[i] = Real<128>(widen(component[i]));
+    }
+    const bool turn = turnsAround<128>(unit, panel.direction[k]);
+    for (int i = 0; i < 3; ++i)
+      value[kDirection + 3 * k + i] = turn && component[i] != 0.0f ? -component[i] : component[i];
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The quantities that need no principal value: exact rationals and square
+// roots of rationals.
+
+void invariantQuantities(const float t[3][3], AccurateValues& out) {
+  Integer n[3][3];
   for (int i = 0; i < 3; ++i)
-    v[i] = (towards < 0.0 ? -best[i] : best[i]) / length;
+    for (int j = 0; j < 3; ++j)
+      n[i][j] = exact::scaled(t[std::min(i, j)][std::max(i, j)]);
+  const Integer i1 = n[0][0] + n[1][1] + n[2][2];
+  const Integer i2 = n[0][0] * n[1][1] + n[1][1] * n[2][2] + n[2][2] * n[0][0] - n[0][1] * n[0][1] -
+                     n[1][2] * n[1][2] - n[0][2] * n[0][2];
+  const Integer i3 = n[0][0] * (n[1][1] * n[2][2] - n[1][2] * n[1][2]) -
+                     n[0][1] * (n[0][1] * n[2][2] - n[1][2] * n[0][2]) +
+                     n[0][2] * (n[0][1] * n[1][2] - n[1][1] * n[0][2]);
+  const Integer a = i1 * i1 - 3 * i2;                          // 3 J2
+  const Integer b = 2 * i1 * i1 * i1 - 9 * i1 * i2 + 27 * i3;  // 27 J3
+  out.i1 = known(nearestRatio(i1, 1, -149));
+  out.i2 = known(nearestRatio(i2, 1, -298));
+  out.i3 = known(nearestRatio(i3, 1, -447));
+  out.j2 = known(nearestRatio(a, 3, -298));
+  out.j3 = known(nearestRatio(b, 27, -447));
+  out.mean = known(nearestRatio(i1, 3, -149));
+  out.vonMises = known(nearestRoot(a, 1, -298));
+  out.octahedralShear = known(nearestRoot(2 * a, 9, -298));
+  out.octahedralShearStrain = known(nearestRoot(8 * a, 9, -298));
+  out.equivalentStrain = known(nearestRoot(4 * a, 9, -298));
+  if (a == 0) {
+    out.triaxiality = none();
+  } else {
+    const float t2 = nearestRoot(i1 * i1, 9 * a, 0);
+    out.triaxiality = known(i1 < 0 ? -t2 : t2);
+  }
+}
+
+// The first direction, with all nine entries: w = T v, normal (w.v)/(v.v);
+// with W, V the integers of w 2^298 and v 2^149, P = W.V and Q = V.V:
+// |w|^2 / |v|^2 = W.W / Q 2^-298, the shear's square sum (Q W - P V)^2 / Q^3 2^-298.
+void firstDirection(const PanelValues& panel, AccurateValues& out) {
+  Integer v[3], w[3];
+  for (int i = 0; i < 3; ++i)
+    v[i] = exact::scaled(panel.firstVector[i]);
+  for (int i = 0; i < 3; ++i) {
+    w[i] = 0;
+    for (int j = 0; j < 3; ++j)
+      w[i] += exact::scaled(panel.tensor[i][j]) * v[j];
+  }
+  const Integer p = w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
+  const Integer q = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+  if (q == 0) {
+    out.firstNormal = out.firstShear = out.firstMagnitude = none();
+    return;
+  }
+  out.firstNormal = known(nearestRatio(p, q, -149));
+  out.firstMagnitude = known(nearestRoot(w[0] * w[0] + w[1] * w[1] + w[2] * w[2], q, -298));
+  Integer rest = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Integer u = q * w[i] - p * v[i];
+    rest += u * u;
+  }
+  out.firstShear = known(nearestRoot(rest, q * q * q, -298));
+}
+
+// G, lambda and K from E = e 2^-149 and nu = n 2^-149: 1 + nu = (2^149 + n) 2^-149.
+void elasticModuli(const PanelValues& panel, AccurateValues& out) {
+  const Integer e = exact::scaled(panel.youngModulus);
+  const Integer n = exact::scaled(panel.poissonRatio);
+  const Integer one = Integer(1) << 149;
+  const Integer onePlus = one + n, oneMinus = one - 2 * n;
+  out.shearModulus = onePlus == 0 ? none() : known(nearestRatio(e, 2 * onePlus, 0));
+  out.lame =
+      onePlus == 0 || oneMinus == 0 ? none() : known(nearestRatio(e * n, onePlus * oneMinus, 0));
+  out.bulkModulus = oneMinus == 0 ? none() : known(nearestRatio(e, 3 * oneMinus, 0));
+}
+
+// ---------------------------------------------------------------------------
+// A tensor, vector or modulus that is not finite: the report's values, the
+// rest in double, as far as they go.
+
+bool finite(const float* x, int count) {
+  for (int i = 0; i < count; ++i)
+    if (!std::isfinite(x[i]))
+      return false;
+  return true;
+}
+
+Scalar inDouble(double x) {
+  return known(exact::nearestToDouble(x));
+}
+
+void reportsValues(const PanelValues& panel, AccurateValues& out) {
+  double p[3];
+  for (int k = 0; k < 3; ++k) {
+    p[k] = widen(panel.principal[k]);
+    out.principal[k] = known(panel.principal[k]);
+    out.direction[k].defined = out.angle[k].defined = true;
+    for (int i = 0; i < 3; ++i) {
+      out.direction[k].value[i] = panel.direction[k][i];
+      out.angle[k].value[i] = panel.angle[k][i];
+    }
+  }
+  out.principalShear[0] = inDouble((p[0] - p[1]) / 2.0);
+  out.principalShear[1] = inDouble((p[1] - p[2]) / 2.0);
+  out.principalShear[2] = known(panel.maximumShear);
+  out.shearPlaneNormal[0] = inDouble((p[0] + p[1]) / 2.0);
+  out.shearPlaneNormal[1] = inDouble((p[1] + p[2]) / 2.0);
+  out.shearPlaneNormal[2] = inDouble((p[0] + p[2]) / 2.0);
+  out.tresca = inDouble(p[0] - p[2]);
+  for (int i = 0; i < 3; ++i) {
+    const double n1 = widen(panel.direction[0][i]), n3 = widen(panel.direction[2][i]);
+    out.maximumShearNormal[0].value[i] = exact::nearestToDouble((n1 + n3) * std::sqrt(0.5));
+    out.maximumShearNormal[1].value[i] = exact::nearestToDouble((n1 - n3) * std::sqrt(0.5));
+  }
+  out.maximumShearNormal[0].defined = out.maximumShearNormal[1].defined = true;
+  out.secondNormal = known(panel.secondNormal);
+  out.secondShear = known(panel.secondShear);
+  const auto& t = panel.tensor;
+  const double a11 = widen(t[0][0]), a22 = widen(t[1][1]), a33 = widen(t[2][2]);
+  const double a12 = widen(t[0][1]), a13 = widen(t[0][2]), a23 = widen(t[1][2]);
+  const double i1 = a11 + a22 + a33;
+  const double i2 = a11 * a22 + a22 * a33 + a33 * a11 - a12 * a12 - a23 * a23 - a13 * a13;
+  const double i3 =
+      a11 * (a22 * a33 - a23 * a23) - a12 * (a12 * a33 - a23 * a13) + a13 * (a12 * a23 - a22 * a13);
+  const double j2 = (i1 * i1 - 3.0 * i2) / 3.0;
+  out.i1 = inDouble(i1);
+  out.i2 = inDouble(i2);
+  out.i3 = inDouble(i3);
+  out.j2 = inDouble(j2);
+  out.j3 = inDouble((2.0 * i1 * i1 * i1 - 9.0 * i1 * i2 + 27.0 * i3) / 27.0);
+  out.mean = inDouble(i1 / 3.0);
+  out.vonMises = inDouble(std::sqrt(3.0 * j2));
+  out.octahedralShear = inDouble(std::sqrt(2.0 * j2 / 3.0));
+  out.octahedralShearStrain = inDouble(2.0 * std::sqrt(2.0 * j2 / 3.0));
+  out.equivalentStrain = inDouble(2.0 * std::sqrt(j2 / 3.0));
+  out.triaxiality = inDouble(i1 / 3.0 / std::sqrt(3.0 * j2));
+  out.lodeAngle =
+      inDouble(std::atan2(std::sqrt(3.0) * (p[1] - p[2]), (p[0] - p[1]) + (p[0] - p[2])) *
+               (45.0 / std::atan(1.0)));
 }
 
 }  // namespace
 
-double arcTangent(double x) {
-  if (std::isnan(x))
-    return x;
-  if (x < 0.0)
-    return -arcTangent(-x);
-  if (x > 1.0)
-    return kPi / 2.0 - arcTangent(1.0 / x);
-  double offset = 0.0;
-  if (x > 0.41421356237309504880) {  // tan(pi/8)
-    offset = kPi / 4.0;
-    x = (x - 1.0) / (x + 1.0);
-  }
-  // x - x^3/3 + x^5/5 - ..., |x| <= tan(pi/8): 30 terms leave less than 2^-70.
-  const double z = x * x;
-  double sum = 0.0;
-  for (int k = 29; k >= 1; --k)
-    sum = (k % 2 == 1 ? -1.0 : 1.0) / (2 * k + 1) + z * sum;
-  return offset + (x + x * (z * sum));
-}
-
-double arcCosineDegrees(double c) {
-  if (std::isnan(c))
-    return c;
-  if (c >= 1.0)
-    return 0.0;
-  if (c <= -1.0)
-    return 180.0;
-  // acos c = 2 atan(sqrt((1 - c) / (1 + c))), which does not cancel near 1.
-  return 2.0 * arcTangent(std::sqrt((1.0 - c) / (1.0 + c))) * kDegreesPerRadian;
-}
-
 void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   out = AccurateValues{};
-  const auto& t = panel.tensor;
-  out.finite = true;
-  for (const auto& row : t)
-    for (float x : row)
-      out.finite = out.finite && std::isfinite(x);
-
-  const double a11 = widen(t[0][0]), a22 = widen(t[1][1]), a33 = widen(t[2][2]);
-  const double a12 = widen(t[0][1]), a13 = widen(t[0][2]), a23 = widen(t[1][2]);
-  Invariants invariants;
-  const double diagonal[3] = {a11, a22, a33};
-  invariants.i1 = exactSum(diagonal, 3);
-  // Products of two floats are exact doubles, of three exact double-doubles.
-  const double pairs[6] = {a11 * a22,    a22 * a33,    a33 * a11,
-                           -(a12 * a12), -(a23 * a23), -(a13 * a13)};
-  invariants.i2 = exactSum(pairs, 6);
-  const Wide triples[6] = {twoProduct(a11 * a22, a33),    twoProduct(a12 * a23, a13),
-                           twoProduct(a12 * a23, a13),    twoProduct(-(a11 * a23), a23),
-                           twoProduct(-(a22 * a13), a13), twoProduct(-(a33 * a12), a12)};
-  double parts[12];
-  for (int i = 0; i < 6; ++i) {
-    parts[2 * i] = triples[i].hi;
-    parts[2 * i + 1] = triples[i].lo;
-  }
-  invariants.i3 = exactSum(parts, 12);
-
-  // Principal values and directions.
-  Wide principal[3];
-  if (out.finite) {
-    double a[3][3];
-    double v[3][3];
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        a[i][j] = i <= j ? widen(t[i][j]) : 0.0;
-    jacobi(a, v);
-    int order[3] = {0, 1, 2};
-    for (int i = 1; i < 3; ++i)
-      for (int j = i; j > 0 && a[order[j]][order[j]] > a[order[j - 1]][order[j - 1]]; --j) {
-        const int moving = order[j];
-        order[j] = order[j - 1];
-        order[j - 1] = moving;
-      }
-    for (int k = 0; k < 3; ++k) {
-      double column[3];
-      double length = 0.0;
-      for (int i = 0; i < 3; ++i) {
-        column[i] = v[i][order[k]];
-        length += column[i] * column[i];
-      }
-      length = std::sqrt(length);
-      double towards = 0.0;
-      for (int i = 0; i < 3; ++i) {
-        column[i] /= length;
-        towards += column[i] * static_cast<double>(panel.direction[k][i]);
-      }
-      for (int i = 0; i < 3; ++i)
-        out.direction[k][i] = towards < 0.0 ? -column[i] : column[i];
-      principal[k] = rayleighQuotient(t, out.direction[k]);
-    }
-    double largest = 0.0;
-    for (int i = 0; i < 3; ++i)
-      for (int j = 0; j < 3; ++j)
-        largest = std::max(largest, std::fabs(a[i][j]));
-    for (Wide& p : principal)
-      p = polish(invariants, p, largest * 0x1p-40);
-    // The refinement keeps the order but for values equal to the last bits.
-    for (int i = 1; i < 3; ++i)
-      for (int j = i; j > 0 && value(subtract(principal[j], principal[j - 1])) > 0.0; --j) {
-        const Wide moving = principal[j];
-        principal[j] = principal[j - 1];
-        principal[j - 1] = moving;
-        for (int c = 0; c < 3; ++c) {
-          const double d = out.direction[j][c];
-          out.direction[j][c] = out.direction[j - 1][c];
-          out.direction[j - 1][c] = d;
-        }
-      }
-    // A pair close against its own size, apart from the third value.
-    for (int k = 0; k < 2; ++k)
-      if (std::fabs(value(subtract(principal[k], principal[k + 1]))) <=
-              std::max(std::fabs(principal[k].hi), std::fabs(principal[k + 1].hi)) * 0x1p-20 &&
-          std::fabs(value(subtract(principal[0], principal[2]))) > largest * 0x1p-20)
-        separatePair(t, out.direction[k], out.direction[k + 1], principal[k], principal[k + 1]);
-    // Values apart from both others by more than 2^-20 of the largest get
-    // their directions from the refined values.
-    for (int k = 0; k < 3; ++k) {
-      bool apart = largest > 0.0;
-      for (int j = 0; j < 3; ++j)
-        if (j != k)
-          apart =
-              apart && std::fabs(value(subtract(principal[k], principal[j]))) > largest * 0x1p-20;
-      if (apart)
-        refineDirection(t, principal[k], out.direction[k]);
-    }
+  out.finite = finite(&panel.tensor[0][0], 9);
+  if (!out.finite) {
+    reportsValues(panel, out);
   } else {
-    for (int k = 0; k < 3; ++k) {
-      principal[k] = {static_cast<double>(panel.principal[k]), 0.0};
+    invariantQuantities(panel.tensor, out);
+    static Eigen x;
+    exactInvariants(panel.tensor, x);
+    bool defined[kSlots];
+    slotsDefined(x, panel, defined);
+    float value[kSlots] = {};
+    static Approximation first;
+    const bool rational = x.rational;
+    approximateAt(firstLevel(x), x, panel, first);
+    if (!rational)
+      findIntegerRoots(x, first);
+    // Found rational, the values are the same, carried exactly from here.
+    numericSlots(x, panel, defined, first, value);
+    if (x.rational) {
+      rationalSlots(x, panel, value);
+    } else if (x.integerRoot >= 0) {
+      // The sum of the two irrational values is rational.
+      static constexpr int kPairNormal[3] = {1, 2, 0};  // (P2+P3)/2, (P1+P3)/2, (P1+P2)/2
+      value[kShearNormal + kPairNormal[x.integerRoot]] =
+          nearestRatio(2 * x.i1 - x.y[x.integerRoot], 6, x.scale);
+    }
+    const auto scalar = [&](int slot) { return defined[slot] ? known(value[slot]) : none(); };
+    const auto vector = [&](int slot) {
+      Vector v{defined[slot], {}};
       for (int i = 0; i < 3; ++i)
-        out.direction[k][i] = static_cast<double>(panel.direction[k][i]);
+        v.value[i] = defined[slot] ? value[slot + i] : 0.0f;
+      return v;
+    };
+    for (int k = 0; k < 3; ++k) {
+      out.principal[k] = scalar(kPrincipal + k);
+      out.principalShear[k] = scalar(kShear + k);
+      out.shearPlaneNormal[k] = scalar(kShearNormal + k);
+      out.direction[k] = vector(kDirection + 3 * k);
+      out.angle[k] = vector(kAngle + 3 * k);
     }
+    out.maximumShearNormal[0] = vector(kPlane);
+    out.maximumShearNormal[1] = vector(kPlane + 3);
+    out.tresca = scalar(kTresca);
+    out.lodeAngle = scalar(kLode);
+    out.secondNormal = scalar(kSecondNormal);
+    out.secondShear = scalar(kSecondShear);
   }
-  for (int k = 0; k < 3; ++k) {
-    out.principal[k] = value(principal[k]);
-    for (double& c : out.direction[k])
-      c = c + 0.0;  // a zero component has no sign worth showing
-    // From the other two components, which do not cancel near 0 and 180.
-    for (int i = 0; i < 3; ++i) {
-      const double c = out.direction[k][i];
-      const double s =
-          std::sqrt(square(out.direction[k][(i + 1) % 3]) + square(out.direction[k][(i + 2) % 3]));
-      double radians = kPi / 2.0;
-      if (c > 0.0)
-        radians = arcTangent(s / c);
-      else if (c < 0.0)
-        radians = kPi - arcTangent(s / -c);
-      out.angle[k][i] = std::isnan(c) ? c : radians * kDegreesPerRadian;
-    }
+  if (out.finite && finite(panel.firstVector, 3)) {
+    firstDirection(panel, out);
+  } else {
+    out.firstMagnitude = known(panel.firstMagnitude);
+    out.firstNormal = known(panel.firstNormal);
+    out.firstShear = known(panel.firstShear);
   }
-  const double d12 = value(subtract(principal[0], principal[1]));
-  const double d23 = value(subtract(principal[1], principal[2]));
-  const double d13 = value(subtract(principal[0], principal[2]));
-  out.principalShear[0] = d12 / 2.0;
-  out.principalShear[1] = d23 / 2.0;
-  out.principalShear[2] = d13 / 2.0;
-  out.shearPlaneNormal[0] = value(add(principal[0], principal[1])) / 2.0;
-  out.shearPlaneNormal[1] = value(add(principal[1], principal[2])) / 2.0;
-  out.shearPlaneNormal[2] = value(add(principal[0], principal[2])) / 2.0;
-  const double half = std::sqrt(0.5);
-  for (int i = 0; i < 3; ++i) {
-    out.maximumShearNormal[0][i] = (out.direction[0][i] + out.direction[2][i]) * half;
-    out.maximumShearNormal[1][i] = (out.direction[0][i] - out.direction[2][i]) * half;
+  if (std::isfinite(panel.youngModulus) && std::isfinite(panel.poissonRatio)) {
+    elasticModuli(panel, out);
+  } else {
+    const double e = widen(panel.youngModulus), nu = widen(panel.poissonRatio);
+    out.shearModulus = inDouble(e / (2.0 * (1.0 + nu)));
+    out.lame = inDouble(e * nu / ((1.0 + nu) * (1.0 - 2.0 * nu)));
+    out.bulkModulus = inDouble(e / (3.0 * (1.0 - 2.0 * nu)));
   }
-  out.tresca = d13;
-
-  // The first direction's parts: w = T v with all nine entries, n = v / |v|.
-  {
-    const auto& v = panel.firstVector;
-    Wide w[3];
-    Wide q{0.0, 0.0};
-    Wide r{0.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-      w[i] = {0.0, 0.0};
-      for (int j = 0; j < 3; ++j)
-        w[i] = add(w[i], twoProduct(widen(t[i][j]), widen(v[j])));
-      q = add(q, multiply(w[i], widen(v[i])));
-      r = add(r, twoProduct(widen(v[i]), widen(v[i])));
-    }
-    const Wide normal = divide(q, r);
-    double rest = 0.0;
-    double whole = 0.0;
-    for (int i = 0; i < 3; ++i) {
-      rest += square(value(subtract(w[i], multiply(normal, widen(v[i])))));
-      whole += square(value(w[i]));
-    }
-    const double length = value(r);
-    out.firstNormal = value(normal);
-    out.firstShear = std::sqrt(rest / length);
-    out.firstMagnitude = std::sqrt(whole / length);
-  }
-
-  // The second direction on diag(P1, P2, P3); the shear from Lagrange's
-  // identity, sum over pairs of (Pi - Pj)^2 mi^2 mj^2, which does not cancel.
-  {
-    const auto& m = panel.secondVector;
-    double m2[3];
-    Wide r{0.0, 0.0};
-    Wide weighted{0.0, 0.0};
-    for (int i = 0; i < 3; ++i) {
-      m2[i] = widen(m[i]) * widen(m[i]);  // exact
-      r = add(r, m2[i]);
-      weighted = add(weighted, multiply(principal[i], m2[i]));
-    }
-    const double length = value(r);
-    out.secondNormal = value(divide(weighted, r));
-    const double pairs = (square(d12) * (m2[0] * m2[1]) + square(d23) * (m2[1] * m2[2])) +
-                         square(d13) * (m2[0] * m2[2]);
-    out.secondShear = std::sqrt(pairs) / length;
-  }
-
-  // Invariants of the symmetric part.
-  out.i1 = value(invariants.i1);
-  out.i2 = value(invariants.i2);
-  out.i3 = value(invariants.i3);
-  const double e12 = value(twoSum(a11, -a22));
-  const double e23 = value(twoSum(a22, -a33));
-  const double e31 = value(twoSum(a33, -a11));
-  out.j2 =
-      ((square(e12) + square(e23)) + square(e31)) / 6.0 + ((a12 * a12 + a23 * a23) + a13 * a13);
-  // 27 J3 = abc + 54 a12 a23 a13 - 9 (a a23^2 + b a13^2 + c a12^2), a = 3 s11 ...
-  const Wide da = add(twoSum(2.0 * a11, -a22), -a33);
-  const Wide db = add(twoSum(2.0 * a22, -a33), -a11);
-  const Wide dc = add(twoSum(2.0 * a33, -a11), -a22);
-  Wide j3 = multiply(multiply(da, db), dc);
-  j3 = add(j3, multiply(twoProduct(a12 * a23, a13), 54.0));
-  Wide squares = multiply(da, a23 * a23);
-  squares = add(squares, multiply(db, a13 * a13));
-  squares = add(squares, multiply(dc, a12 * a12));
-  j3 = subtract(j3, multiply(squares, 9.0));
-  out.j3 = value(j3) / 27.0;
-
-  out.mean = value(add(twoSum(a11, a22), a33)) / 3.0;
-  out.vonMises = std::sqrt(3.0 * out.j2);
-  out.octahedralShear = std::sqrt(2.0 * out.j2 / 3.0);
-  out.triaxiality = out.mean / out.vonMises;
-  // tan(theta) = sqrt 3 (P2 - P3) / ((P1 - P2) + (P1 - P3)), both parts >= 0.
-  const double across = d12 + d13;
-  out.lodeAngle = arcTangent(std::sqrt(3.0) * d23 / across) * kDegreesPerRadian;
-  out.octahedralShearStrain = 2.0 * std::sqrt(2.0 * out.j2 / 3.0);
-  out.equivalentStrain = 2.0 * std::sqrt(out.j2 / 3.0);
-
-  const double e = widen(panel.youngModulus);
-  const double nu = widen(panel.poissonRatio);
-  out.shearModulus = e / (2.0 * (1.0 + nu));
-  out.lame = e * nu / ((1.0 + nu) * (1.0 - 2.0 * nu));
-  out.bulkModulus = e / (3.0 * (1.0 - 2.0 * nu));
 }
 
 }  // namespace mohr

@@ -66,18 +66,29 @@ constexpr char kUsage[] =
   mohr::platform::endProcess(2);
 }
 
-void pictureLine(void*, const char* bytes, int length) {
-  textio::appendRecord(kPictureUnit, bytes, static_cast<std::size_t>(length));
-}
+// The picture and the table are each gathered whole and written in one
+// write; what would pass the end is dropped (neither comes near it).
+struct Document {
+  static constexpr std::size_t kCapacity = 1 << 20;
+  char bytes[kCapacity];
+  std::size_t length;
+  const char* end;  // each line's end
+};
 
-void tableLine(void*, const char* bytes, int length) {
-  char line[mohr::TextLine::kCapacity + 1];
-  std::memcpy(line, bytes, static_cast<std::size_t>(length));
-  line[length] = '\n';
-  textio::writeUnitText(kTableUnit, line, static_cast<std::size_t>(length) + 1);
+void gatherLine(void* context, const char* bytes, int length) {
+  Document& d = *static_cast<Document*>(context);
+  const std::size_t endLength = std::strlen(d.end);
+  const std::size_t n = static_cast<std::size_t>(length);
+  if (d.length + n + endLength > Document::kCapacity)
+    return;
+  std::memcpy(d.bytes + d.length, bytes, n);
+  std::memcpy(d.bytes + d.length + n, d.end, endLength);
+  d.length += n + endLength;
 }
 
 mohr::MohrValues values;
+mohr::MohrAccurate accurate;
+Document document;
 
 }  // namespace
 
@@ -129,10 +140,19 @@ int main(int argc, char** argv) {
   textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
   textio::attachStandardOutput(kTableUnit);
-  mohr::writePicture(values, pictureLine, nullptr);
+  mohr::computeAllAccurate(values, accurate);
+  // The picture is one record: its lines end in CR LF, the last one's is the
+  // record's own.
+  document.end = "\r\n";
+  document.length = 0;
+  mohr::writePicture(values, accurate, gatherLine, &document);
+  textio::appendRecord(kPictureUnit, document.bytes, document.length - 2);
+  document.end = "\n";
+  document.length = 0;
   if (json)
-    mohr::writeJson(values, tableLine, nullptr);
+    mohr::writeJson(values, accurate, gatherLine, &document);
   else
-    mohr::writeValueTable(values, tableLine, nullptr);
+    mohr::writeValueTable(values, accurate, gatherLine, &document);
+  textio::writeUnitText(kTableUnit, document.bytes, document.length);
   textio::finishRun();
 }

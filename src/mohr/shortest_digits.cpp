@@ -52,8 +52,31 @@ int shortestDigits(float x, char* out) {
   }
   if (isSubnormal(bits))
     return subnormalDigits(parts, bits, out);
+  // The plain form writes an integer above 2^24 with all its digits
+  // (244468416); the exponent form keeps to the shortest ones.
   const auto written = std::to_chars(out, out + kShortestCapacity, x);
-  return static_cast<int>(written.ptr - out);
+  const int length = static_cast<int>(written.ptr - out);
+  char scientific[kShortestCapacity];
+  const int shortLength = static_cast<int>(
+      std::to_chars(scientific, scientific + kShortestCapacity, x, std::chars_format::scientific)
+          .ptr -
+      scientific);
+  int significant = length;
+  while (significant > 1 && out[significant - 1] == '0')
+    --significant;
+  const int digits = significant - (out[0] == '-' ? 1 : 0);
+  const int shortDigits =
+      static_cast<int>(std::strchr(scientific, 'e') - scientific) - (scientific[0] == '-' ? 1 : 0) -
+      (shortLength > 2 &&
+               std::memchr(scientific, '.', static_cast<std::size_t>(shortLength)) != nullptr
+           ? 1
+           : 0);
+  if (std::memchr(out, '.', static_cast<std::size_t>(length)) == nullptr &&
+      std::memchr(out, 'e', static_cast<std::size_t>(length)) == nullptr && digits > shortDigits) {
+    std::memcpy(out, scientific, static_cast<std::size_t>(shortLength));
+    return shortLength;
+  }
+  return length;
 }
 
 }  // namespace mohr

@@ -274,60 +274,104 @@ struct Names {
   const char* maximum;
 };
 
-double rowValue(const PanelTable& table, const char* key) {
-  for (int i = 0; i < table.rowCount; ++i)
-    if (std::strcmp(table.rows[i].key, key) == 0)
-      return widen(table.rows[i].value[0]);
-  return 0.0;
-}
-
 bool finite(double v) {
   return std::isfinite(v);
 }
 
+bool symmetric(const PanelValues& panel) {
+  const auto& t = panel.tensor;
+  return t[1][0] == t[0][1] && t[2][0] == t[0][2] && t[2][1] == t[1][2];
+}
+
+// The ticks of one axis at a step, and where their labels go.
+struct AxisTicks {
+  bool across;  // the normal axis; else the shear axis
+  TickStep step;
+  TickIndices indices;
+};
+
+// Draws the ticks and their labels (those clear of what is there) when `out`
+// is given; returns the number of labels that find room.
+int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap& map, double axisX,
+               bool withOrigin) {
+  char label[32];
+  int placed = 0;
+  for (long long i = ticks.indices.first; i <= ticks.indices.last; ++i) {
+    if (!ticks.across && i == 0)
+      continue;
+    const double at = static_cast<double>(i) * ticks.step.value;
+    double x, y;
+    const char* anchor;
+    if (ticks.across) {
+      x = map.x(at);
+      y = map.originY + 17.0;
+      anchor = i == 0 && withOrigin ? "end" : "middle";
+      if (i == 0 && withOrigin)
+        x -= 4.0;
+      if (out != nullptr)
+        line(*out, map.x(at), map.originY - 4.0, map.x(at), map.originY + 4.0, kInkColour, "1",
+             "tick");
+    } else {
+      y = map.y(at) + 4.0;
+      x = withOrigin ? axisX - 7.0 : axisX + 7.0;
+      anchor = withOrigin ? "end" : nullptr;
+      if (out != nullptr)
+        line(*out, axisX - 4.0, map.y(at), axisX + 4.0, map.y(at), kInkColour, "1", "tick");
+    }
+    label[tickLabel(i, ticks.step, label)] = '\0';
+    if (out != nullptr) {
+      placed += placeFixed(*out, scene, x, y, anchor, kTickStyle, label) ? 1 : 0;
+    } else {
+      const Box b = textBox(x, y, anchor, kTickStyle, label);
+      if (scene.clear(b)) {
+        scene.take(b);
+        ++placed;
+      }
+    }
+  }
+  return placed;
+}
+
+// Each axis takes the largest step of 1, 2 or 5 times a power of ten whose
+// labels, 12 pixels or more inside the frame, find room for two at least.
 void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
                bool withOrigin) {
-  const Range normal{(frame.left - map.originX) / map.scale,
-                     (frame.left + frame.width - map.originX) / map.scale};
-  const Range shear{(map.originY - (frame.top + frame.height)) / map.scale,
-                    (map.originY - frame.top) / map.scale};
-  const TickStep step = chooseTickStep(normal.high - normal.low, 6);
-  char label[32];
-  const TickIndices across = tickIndices(normal, step);
-  for (long long i = across.first; i <= across.last; ++i) {
-    const double x = map.x(static_cast<double>(i) * step.value);
-    line(out, x, map.originY - 4.0, x, map.originY + 4.0, kInkColour, "1", "tick");
-    label[tickLabel(i, step, label)] = '\0';
-    if (i == 0 && withOrigin)
-      placeFixed(out, scene, x - 4.0, map.originY + 17.0, "end", kTickStyle, label);
-    else
-      placeFixed(out, scene, x, map.originY + 17.0, "middle", kTickStyle, label);
-  }
-  const TickIndices up = tickIndices(shear, step);
-  for (long long i = up.first; i <= up.last; ++i) {
-    if (i == 0)
-      continue;
-    const double y = map.y(static_cast<double>(i) * step.value);
-    line(out, axisX - 4.0, y, axisX + 4.0, y, kInkColour, "1", "tick");
-    label[tickLabel(i, step, label)] = '\0';
-    if (withOrigin)
-      placeFixed(out, scene, axisX - 7.0, y + 4.0, "end", kTickStyle, label);
-    else
-      placeFixed(out, scene, axisX + 7.0, y + 4.0, nullptr, kTickStyle, label);
+  const double inset = 12.0 / map.scale;
+  const Range normal{(frame.left - map.originX) / map.scale + inset,
+                     (frame.left + frame.width - map.originX) / map.scale - inset};
+  const Range shear{(map.originY - (frame.top + frame.height)) / map.scale + inset,
+                    (map.originY - frame.top) / map.scale - inset};
+  for (const bool across : {true, false}) {
+    const Range& range = across ? normal : shear;
+    AxisTicks ticks{across, {}, {}};
+    for (int most = 6; most <= 40; most += 2) {
+      ticks.step = chooseTickStep(range.high - range.low, most);
+      ticks.indices = tickIndices(range, ticks.step);
+      static Scene trial;
+      trial = scene;
+      if (tickLabels(nullptr, trial, ticks, map, axisX, withOrigin) >= 2)
+        break;
+    }
+    tickLabels(&out, scene, ticks, map, axisX, withOrigin);
   }
 }
 
 // Draws the plot and returns the number of notes it wrote below it.
-int drawCircles(Output& out, const PanelTable& table, const Names& names, const Frame& frame,
-                double noteY) {
-  const double p1 = rowValue(table, "P1");
-  const double p2 = rowValue(table, "P2");
-  const double p3 = rowValue(table, "P3");
+int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& values,
+                const Names& names, const Frame& frame, double noteY) {
+  const double p1 = widen(values.principal[0].value);
+  const double p2 = widen(values.principal[1].value);
+  const double p3 = widen(values.principal[2].value);
   const MohrCircles circles = mohrCircles(p1, p2, p3);
-  PlotPoint points[2] = {{rowValue(table, "first_normal"), rowValue(table, "first_shear")},
-                         {rowValue(table, "second_normal"), rowValue(table, "second_shear")}};
-  const bool hasPoint[2] = {finite(points[0].normal) && finite(points[0].shear),
-                            finite(points[1].normal) && finite(points[1].shear)};
+  const Scalar* parts[2][2] = {{&values.firstNormal, &values.firstShear},
+                               {&values.secondNormal, &values.secondShear}};
+  PlotPoint points[2];
+  bool hasPoint[2];
+  for (int i = 0; i < 2; ++i) {
+    points[i] = {widen(parts[i][0]->value), widen(parts[i][1]->value)};
+    hasPoint[i] = parts[i][0]->defined && parts[i][1]->defined && finite(points[i].normal) &&
+                  finite(points[i].shear);
+  }
   PlotPoint shown[2];
   int shownCount = 0;
   for (int i = 0; i < 2; ++i)
@@ -423,11 +467,60 @@ int drawCircles(Output& out, const PanelTable& table, const Names& names, const 
          "The origin is not shown: the normal axis starts near the circles.");
   if (!hasPoint[0])
     text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
-         "The first direction gives no point: a part is not a number.");
+         "The first direction gives no point: a part is undefined or not a number.");
+  if (!symmetric(panel)) {
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "Not symmetric: the circles use the upper triangle;");
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kNoteStyle,
+         "the point n uses all nine entries and may fall outside.");
+  }
   return notes;
 }
 
 // ---- the table and the panel ----------------------------------------------
+
+// A table row in the monospace font: each run of characters other than
+// blanks in a <tspan> at its column's x. The row's text is UTF-8 (the units);
+// a column is a character.
+void tableRow(Output& out, double left, double y, double advance, const TextLine& row) {
+  TextLine& l = out.start();
+  l.add("<text x=\"")
+      .number(left)
+      .add("\" y=\"")
+      .number(y)
+      .add("\" font-size=\"12\" fill=\"black\">");
+  const char* bytes = row.data();
+  const int length = row.length();
+  int column = 0;
+  bool open = false;
+  for (int i = 0; i < length; ++i) {
+    const char c = bytes[i];
+    if (c == ' ') {
+      if (open)
+        l.add("</tspan>");
+      open = false;
+    } else {
+      if (!open)
+        l.add("<tspan x=\"").number(left + advance * column).add("\">");
+      open = true;
+      if (c == '&')
+        l.add("&amp;");
+      else if (c == '<')
+        l.add("&lt;");
+      else if (c == '>')
+        l.add("&gt;");
+      else
+        l.add(&c, 1);
+    }
+    // A UTF-8 continuation byte takes no column of its own.
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+      ++column;
+  }
+  if (open)
+    l.add("</tspan>");
+  l.add("</text>");
+  out.end();
+}
 
 inline constexpr int kMaxTableLines = kMaxRows + 8;
 
@@ -450,8 +543,8 @@ struct PanelLayout {
   double width;  // of the table's widest line
 };
 
-void layOut(const PanelValues& panel, PanelLayout& layout) {
-  buildTable(panel, layout.table);
+void layOut(const PanelValues& panel, const AccurateValues& values, PanelLayout& layout) {
+  buildTable(panel, values, layout.table);
   layout.text.count = 0;
   panelTableLines(panel, layout.table, keepLine, &layout.text);
   layout.width = 0.0;
@@ -471,7 +564,8 @@ int panelHeight(const PanelLayout& layout) {
   return std::max(kMinimumPanelHeight, static_cast<int>(std::ceil(tableBottom)));
 }
 
-void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int left) {
+void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& values,
+               PanelLayout& layout, int left) {
   out.start().add("<g class=\"panel\" transform=\"translate(").number(left).add(",0)\">");
   out.end();
   TextLine title;
@@ -501,14 +595,19 @@ void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int l
   const double noteY = frame.top + frame.height + 22.0;
   int notes = 0;
   bool finitePrincipal = true;
-  for (int k = 0; k < 3; ++k)
-    finitePrincipal = finitePrincipal && finite(widen(layout.table.rows[3 * k].value[0]));
+  for (const Scalar& p : values.principal)
+    finitePrincipal = finitePrincipal && finite(widen(p.value));
   if (finitePrincipal)
-    notes = drawCircles(out, layout.table, names, frame, noteY);
+    notes = drawCircles(out, panel, values, names, frame, noteY);
   else
     text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
          "A principal value is not a finite number: no circles to draw.");
-  if (!panel.converged) {
+  if (!values.finite) {
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle,
+         "An entry of the tensor is not a finite number:");
+    text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle,
+         "the values are the report's.");
+  } else if (!panel.converged) {
     // In two lines, at its colon, to stay clear of the table.
     TextLine sentence;
     notConvergedSentence(sentence);
@@ -527,20 +626,12 @@ void drawPanel(Output& out, const PanelValues& panel, PanelLayout& layout, int l
        "Values: the float nearest each exact value");
   out.start().add("<g font-family=\"").add(kMonoFont).add("\">");
   out.end();
-  constexpr TextStyle kRowStyle{12.0, Face::Mono, "black", false, false};
-  // The blanks that align the columns as no-break spaces, which no renderer
-  // collapses.
-  for (int i = 1; i < layout.text.count; ++i) {
-    TextLine row;
-    const TextLine& source = layout.text.lines[i];
-    for (int c = 0; c < source.length(); ++c)
-      if (source.data()[c] == ' ')
-        row.add("\xC2\xA0");
-      else
-        row.add(source.data() + c, 1);
-    text(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), nullptr, kRowStyle,
-         row.c_str());
-  }
+  // Each word of a row placed by its column, not by the blanks before it:
+  // librsvg drops leading blanks, no-break ones too.
+  const double advance = measureText(" ", 1, 12.0, Face::Mono).width;
+  for (int i = 1; i < layout.text.count; ++i)
+    tableRow(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), advance,
+             layout.text.lines[i]);
   out.start().add("</g>");
   out.end();
   out.start().add("</g>");
@@ -551,12 +642,13 @@ PanelLayout layouts[kMaxPanels];
 
 }  // namespace
 
-void writePicture(const MohrValues& values, LineSink sink, void* context) {
+void writePicture(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+                  void* context) {
   Output out{sink, context, {}};
   int width = 0;
   int height = kMinimumPanelHeight;
   for (int i = 0; i < values.panelCount; ++i) {
-    layOut(values.panels[i], layouts[i]);
+    layOut(values.panels[i], accurate.panels[i], layouts[i]);
     width = std::max(width, panelWidth(layouts[i]));
     height = std::max(height, panelHeight(layouts[i]));
   }
@@ -579,7 +671,7 @@ void writePicture(const MohrValues& values, LineSink sink, void* context) {
   out.start().add("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>");
   out.end();
   for (int i = 0; i < values.panelCount; ++i)
-    drawPanel(out, values.panels[i], layouts[i], i * width);
+    drawPanel(out, values.panels[i], accurate.panels[i], layouts[i], i * width);
   out.start().add("</svg>");
   out.end();
 }

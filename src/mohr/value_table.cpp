@@ -1,5 +1,6 @@
 #include "mohr/value_table.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -47,58 +48,66 @@ bool sameField(float a, float b, ReportField field) {
 struct Builder {
   PanelTable& table;
 
-  TableRow& row(const char* key, const char* label, RowUnit unit) {
+  TableRow& row(const char* key, const char* label, RowUnit unit, RowGroup group) {
     TableRow& r = table.rows[table.rowCount++];
     r = TableRow{};
     r.key = key;
     r.label = label;
     r.count = 1;
     r.unit = unit;
+    r.group = group;
     return r;
   }
-  void scalar(const char* key, const char* label, double value, RowUnit unit,
-              ReportField field = ReportField::None, float report = 0.0f) {
-    TableRow& r = row(key, label, unit);
-    r.value[0] = nearestFloat(value);
-    r.report = report;
-    r.showsReport = !sameField(r.value[0], report, field);
+  void scalar(const char* key, const char* label, const Scalar& value, RowUnit unit,
+              RowGroup group = RowGroup::TensorUnits, ReportField field = ReportField::None,
+              float report = 0.0f) {
+    TableRow& r = row(key, label, unit, group);
+    r.defined = value.defined;
+    r.value[0] = value.value;
+    r.report[0] = report;
+    r.showsReport =
+        field != ReportField::None && (!value.defined || !sameField(r.value[0], report, field));
   }
-  void vector(const char* key, const char* label, const double (&value)[3], RowUnit unit) {
-    TableRow& r = row(key, label, unit);
+  // `choice`: the report's vector, shown when the state leaves this one
+  // undefined (a direction inside a repeated value).
+  void vector(const char* key, const char* label, const Vector& value, RowUnit unit, RowGroup group,
+              const float* choice = nullptr) {
+    TableRow& r = row(key, label, unit, group);
     r.count = 3;
+    r.defined = value.defined;
     for (int i = 0; i < 3; ++i)
-      r.value[i] = nearestFloat(value[i]);
+      r.value[i] = value.value[i];
+    if (!value.defined && choice != nullptr) {
+      r.showsReport = true;
+      for (int i = 0; i < 3; ++i)
+        r.report[i] = choice[i];
+    }
   }
 };
 
-// The rows' groups, each a column of its own notation and alignment: values
-// in the tensor's units, unit vectors and ratios, angles, elastic moduli.
-constexpr int kGroups = 4;
-
-int groupOf(const TableRow& row) {
-  if (row.unit == RowUnit::Degrees)
-    return 2;
-  if (row.count == 3 || std::strcmp(row.key, "triaxiality") == 0)
-    return 1;
-  if (std::strcmp(row.key, "shear_modulus") == 0 || std::strcmp(row.key, "lame") == 0 ||
-      std::strcmp(row.key, "bulk_modulus") == 0)
-    return 3;
-  return 0;
-}
-
-bool scientificFor(const PanelTable& table, int group) {
+// A column's notation from its typical magnitude, the median of its finite
+// values that are not zero: fixed from 1e-5 up to 1e9. Directions and angles
+// are always fixed.
+bool scientificFor(const PanelTable& table, RowGroup group) {
+  if (group == RowGroup::Ratios || group == RowGroup::Angles)
+    return false;
+  double magnitudes[kMaxRows * 3];
+  int count = 0;
   for (int i = 0; i < table.rowCount; ++i) {
     const TableRow& row = table.rows[i];
-    if (groupOf(row) != group)
+    if (row.group != group || !row.defined)
       continue;
     for (int k = 0; k < row.count; ++k) {
       const textio::RealParts parts = textio::decompose(row.value[k]);
-      if (parts.kind == textio::RealClass::Finite &&
-          (parts.magnitude < 1e-5 || parts.magnitude >= 1e9))
-        return true;
+      if (parts.kind == textio::RealClass::Finite)
+        magnitudes[count++] = parts.magnitude;
     }
   }
-  return false;
+  if (count == 0)
+    return false;
+  std::nth_element(magnitudes, magnitudes + count / 2, magnitudes + count);
+  const double typical = magnitudes[count / 2];
+  return typical < 1e-5 || typical >= 1e9;
 }
 
 // Characters before the decimal point (or before the exponent or the end);
@@ -138,9 +147,9 @@ void addUnit(const PanelValues& panel, RowUnit unit, TextLine& line) {
 }
 
 struct Column {
-  bool scientific;
-  int before[3];  // widest part before the point, per component
-  int after[3];   // widest part from the point on
+  bool scientific;  // the column's notation
+  int before[3];    // widest part before the point, per component
+  int after[3];     // widest part from the point on
 };
 
 }  // namespace
@@ -218,50 +227,59 @@ void notConvergedSentence(TextLine& line) {
       .add(" sweeps: the report's values are those it had.");
 }
 
-void buildTable(const PanelValues& panel, PanelTable& table) {
-  AccurateValues a;
-  computeAccurate(panel, a);
+void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& table) {
   table.rowCount = 0;
   Builder b{table};
   const bool s = panel.stress;
   const RowUnit u = s ? RowUnit::Units : RowUnit::None;
   const RowUnit u2 = s ? RowUnit::UnitsSquared : RowUnit::None;
   const RowUnit u3 = s ? RowUnit::UnitsCubed : RowUnit::None;
+  constexpr RowGroup kUnits = RowGroup::TensorUnits;
   const ReportField principalField =
       s ? ReportField::PrincipalStress : ReportField::PrincipalStrain;
   static constexpr const char* kNames[3] = {"P1", "P2", "P3"};
   static constexpr const char* kDirections[3] = {"P1_direction", "P2_direction", "P3_direction"};
   static constexpr const char* kAngles[3] = {"P1_angles", "P2_angles", "P3_angles"};
+  // A finite tensor's directions inside a repeated value are undefined: the
+  // report's is one choice of many.
   for (int k = 0; k < 3; ++k) {
-    b.scalar(kNames[k], kNames[k], a.principal[k], u, principalField, panel.principal[k]);
-    b.vector(kDirections[k], "  direction", a.direction[k], RowUnit::None);
-    b.vector(kAngles[k], "  angles to x, y, z", a.angle[k], RowUnit::Degrees);
+    b.scalar(kNames[k], kNames[k], a.principal[k], u, kUnits, principalField, panel.principal[k]);
+    b.vector(kDirections[k], "  direction", a.direction[k], RowUnit::None, RowGroup::Ratios,
+             panel.direction[k]);
+    b.vector(kAngles[k], "  angles to x, y, z", a.angle[k], RowUnit::Degrees, RowGroup::Angles,
+             panel.angle[k]);
   }
-  b.scalar("shear_12", "principal shear (P1-P2)/2", a.principalShear[0], u);
-  b.scalar("normal_12", "  its planes' normal (P1+P2)/2", a.shearPlaneNormal[0], u);
-  b.scalar("shear_23", "principal shear (P2-P3)/2", a.principalShear[1], u);
-  b.scalar("normal_23", "  its planes' normal (P2+P3)/2", a.shearPlaneNormal[1], u);
-  b.scalar("max_shear", "maximum shear (P1-P3)/2", a.principalShear[2], u, ReportField::Free,
-           panel.maximumShear);
-  b.scalar("normal_13", "  its planes' normal (P1+P3)/2", a.shearPlaneNormal[2], u);
+  // For strain, the tensor shear strain (gamma/2) and the engineering one (gamma).
+  b.scalar("shear_12", s ? "principal shear (P1-P2)/2" : "principal shear, tensor (P1-P2)/2",
+           a.principalShear[0], u);
+  b.scalar("normal_12", "  normal stress on those planes (P1+P2)/2", a.shearPlaneNormal[0], u);
+  b.scalar("shear_23", s ? "principal shear (P2-P3)/2" : "principal shear, tensor (P2-P3)/2",
+           a.principalShear[1], u);
+  b.scalar("normal_23", "  normal stress on those planes (P2+P3)/2", a.shearPlaneNormal[1], u);
+  b.scalar("max_shear", s ? "maximum shear (P1-P3)/2" : "maximum shear, tensor (P1-P3)/2",
+           a.principalShear[2], u, kUnits, ReportField::Free, panel.maximumShear);
+  b.scalar("normal_13", "  normal stress on those planes (P1+P3)/2", a.shearPlaneNormal[2], u);
   b.vector("max_shear_plane_a", "  plane normal (n1+n3)/sqrt2", a.maximumShearNormal[0],
-           RowUnit::None);
+           RowUnit::None, RowGroup::Ratios);
   b.vector("max_shear_plane_b", "  plane normal (n1-n3)/sqrt2", a.maximumShearNormal[1],
-           RowUnit::None);
+           RowUnit::None, RowGroup::Ratios);
   if (s)
     b.scalar("tresca", "Tresca stress P1-P3", a.tresca, u);
   else
-    b.scalar("engineering_shear", "engineering shear P1-P3", a.tresca, u);
+    b.scalar("engineering_shear", "maximum shear, engineering P1-P3", a.tresca, u);
   b.scalar("first_magnitude", s ? "first direction: |T n|" : "first direction: |E n|",
-           a.firstMagnitude, u, ReportField::Free, panel.firstMagnitude);
-  b.scalar("first_normal", "first direction: normal", a.firstNormal, u, ReportField::Free,
+           a.firstMagnitude, u, kUnits, ReportField::Free, panel.firstMagnitude);
+  b.scalar("first_normal", "first direction: normal", a.firstNormal, u, kUnits, ReportField::Free,
            panel.firstNormal);
-  b.scalar("first_shear", "first direction: shear", a.firstShear, u,
-           s ? ReportField::Free : ReportField::FreeAndDouble, panel.firstShear);
-  b.scalar("second_normal", "second direction: normal", a.secondNormal, u, ReportField::Free,
-           panel.secondNormal);
-  b.scalar("second_shear", "second direction: shear", a.secondShear, u, ReportField::Free,
-           panel.secondShear);
+  b.scalar("first_shear", s ? "first direction: shear" : "first direction: shear, tensor",
+           a.firstShear, u, kUnits, s ? ReportField::Free : ReportField::FreeAndDouble,
+           panel.firstShear);
+  b.scalar("second_normal", "second direction (principal axes): normal", a.secondNormal, u, kUnits,
+           ReportField::Free, panel.secondNormal);
+  b.scalar("second_shear",
+           s ? "second direction (principal axes): shear"
+             : "second direction (principal axes): shear, tensor",
+           a.secondShear, u, kUnits, ReportField::Free, panel.secondShear);
   b.scalar("I1", "I1", a.i1, u);
   b.scalar("I2", "I2", a.i2, u2);
   b.scalar("I3", "I3", a.i3, u3);
@@ -271,68 +289,126 @@ void buildTable(const PanelValues& panel, PanelTable& table) {
     b.scalar("mean_normal", "mean = octahedral normal stress", a.mean, u);
     b.scalar("von_mises", "von Mises stress", a.vonMises, u);
     b.scalar("octahedral_shear", "octahedral shear stress", a.octahedralShear, u);
-    b.scalar("triaxiality", "triaxiality mean/von Mises", a.triaxiality, RowUnit::None);
+    b.scalar("triaxiality", "triaxiality mean/von Mises", a.triaxiality, RowUnit::None,
+             RowGroup::Ratios);
   } else {
     b.scalar("volumetric_strain", "volumetric strain", a.i1, u);
-    b.scalar("octahedral_shear_strain", "octahedral shear strain", a.octahedralShearStrain, u);
+    b.scalar("octahedral_shear_strain", "octahedral shear strain, engineering",
+             a.octahedralShearStrain, u);
     b.scalar("equivalent_strain", "equivalent strain", a.equivalentStrain, u);
   }
-  b.scalar("lode_angle", "Lode angle", a.lodeAngle, RowUnit::Degrees);
+  b.scalar("lode_angle", "Lode angle (0 tension, 30 shear, 60 compression)", a.lodeAngle,
+           RowUnit::Degrees, RowGroup::Angles);
   if (panel.elastic) {
-    b.scalar("shear_modulus", "shear modulus G", a.shearModulus, RowUnit::Units);
-    b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units);
-    b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units);
+    b.scalar("shear_modulus", "shear modulus G", a.shearModulus, RowUnit::Units, RowGroup::Moduli);
+    b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units, RowGroup::Moduli);
+    b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units, RowGroup::Moduli);
   }
-  table.scientific = scientificFor(table, 0);
 }
+
+namespace {
+
+constexpr char kUndefined[] = "undefined";
+
+// Whether a value's own row writes it with an exponent: the column's
+// notation, or a value of a fixed column outside the range fixed digits suit.
+bool exponentFor(float x, const Column& column, RowGroup group) {
+  if (column.scientific)
+    return true;
+  if (group == RowGroup::Ratios || group == RowGroup::Angles)
+    return false;
+  const textio::RealParts parts = textio::decompose(x);
+  return parts.kind == textio::RealClass::Finite &&
+         (parts.magnitude < 1e-5 || parts.magnitude >= 1e9);
+}
+
+// Whether the elastic constants are physically impossible: nu >= 0.5,
+// nu <= -1 or E <= 0.
+bool impossibleModuli(const PanelValues& panel) {
+  return panel.elastic &&
+         (panel.poissonRatio >= 0.5f || panel.poissonRatio <= -1.0f || panel.youngModulus <= 0.0f);
+}
+
+// The cause of a tensor's values not being computed.
+bool finiteTensor(const PanelValues& panel) {
+  for (const auto& row : panel.tensor)
+    for (float x : row)
+      if (!std::isfinite(x))
+        return false;
+  return true;
+}
+
+}  // namespace
 
 void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
                      void* context) {
   TextLine line;
   panelTitle(panel, line, false);
   line.send(sink, context);
-  if (!panel.converged) {
+  if (!finiteTensor(panel)) {
+    line.clear();
+    line.add("  An entry of the tensor is not a finite number: the values are the report's.")
+        .send(sink, context);
+  } else if (!panel.converged) {
     line.clear();
     notConvergedSentence(line.add("  "));
     line.send(sink, context);
   }
-  Column columns[kGroups] = {};
-  for (int g = 0; g < kGroups; ++g)
-    columns[g].scientific = scientificFor(table, g);
+  Column columns[kRowGroups] = {};
+  for (int g = 0; g < kRowGroups; ++g)
+    columns[g].scientific = scientificFor(table, static_cast<RowGroup>(g));
   int labelWidth = 0;
-  char text[kShortestCapacity];
+  char text[kValueTextCapacity];
   for (int i = 0; i < table.rowCount; ++i) {
     const TableRow& row = table.rows[i];
     labelWidth = std::max(labelWidth, static_cast<int>(std::strlen(row.label)));
-    Column& column = columns[groupOf(row)];
+    if (!row.defined)
+      continue;
+    Column& column = columns[static_cast<int>(row.group)];
     for (int k = 0; k < row.count; ++k) {
-      const int length = valueText(row.value[k], column.scientific, text);
+      const int length =
+          valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
       const int before = pointAt(text, length);
       column.before[k] = std::max(column.before[k], before);
       column.after[k] = std::max(column.after[k], length - before);
     }
   }
   bool marked = false;
+  bool chosen = false;
   for (int i = 0; i < table.rowCount; ++i) {
     const TableRow& row = table.rows[i];
-    const Column& column = columns[groupOf(row)];
+    const Column& column = columns[static_cast<int>(row.group)];
     line.clear();
     line.add("  ").add(row.label).padTo(labelWidth + 4);
-    for (int k = 0; k < row.count; ++k) {
-      const int length = valueText(row.value[k], column.scientific, text);
-      const int lead = column.before[k] - pointAt(text, length);
-      line.spaces(k > 0 ? lead + 2 : lead).add(text, length);
-      line.spaces(column.before[k] + column.after[k] - lead - length);
-    }
-    if (row.unit != RowUnit::None) {
-      line.add(" ");
-      addUnit(panel, row.unit, line);
+    if (!row.defined) {
+      line.add(kUndefined);
+    } else {
+      for (int k = 0; k < row.count; ++k) {
+        const int length =
+            valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
+        const int lead = column.before[k] - pointAt(text, length);
+        line.spaces(k > 0 ? lead + 2 : lead).add(text, length);
+        line.spaces(column.before[k] + column.after[k] - lead - length);
+      }
+      if (row.unit != RowUnit::None) {
+        line.add(" ");
+        addUnit(panel, row.unit, line);
+      }
     }
     line.trimEnd();
     if (row.showsReport) {
-      char report[kShortestCapacity];
-      line.add("  * report: ").add(report, valueText(row.report, column.scientific, report));
-      marked = true;
+      char report[kValueTextCapacity];
+      if (row.count == 3) {
+        line.add("  * the report's choice:");
+        for (int k = 0; k < 3; ++k)
+          line.add(" ").add(report, valueText(row.report[k], false, report));
+        chosen = true;
+      } else {
+        line.add("  * report: ")
+            .add(report,
+                 valueText(row.report[0], exponentFor(row.report[0], column, row.group), report));
+        marked = true;
+      }
     }
     line.send(sink, context);
   }
@@ -344,9 +420,30 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
     line.add("  * differences of close values cancel (its shear is sqrt(|s|^2 - sn^2)).")
         .send(sink, context);
   }
+  if (chosen) {
+    line.clear();
+    line.add("  * repeated principal values: any direction in their plane (or any at all, when")
+        .send(sink, context);
+    line.clear();
+    line.add("  * all three are equal) is principal; the report prints one choice of many.")
+        .send(sink, context);
+  }
+  if (impossibleModuli(panel)) {
+    line.clear();
+    line.add("  ! E and nu are physically impossible (nu >= 0.5, nu <= -1 or E <= 0);")
+        .send(sink, context);
+    line.clear();
+    line.add("  ! the values follow from them all the same.").send(sink, context);
+  }
 }
 
-void writeValueTable(const MohrValues& values, LineSink sink, void* context) {
+void computeAllAccurate(const MohrValues& values, MohrAccurate& accurate) {
+  for (int i = 0; i < values.panelCount; ++i)
+    computeAccurate(values.panels[i], accurate.panels[i]);
+}
+
+void writeValueTable(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+                     void* context) {
   static PanelTable table;
   TextLine line;
   for (int i = 0; i < values.panelCount; ++i) {
@@ -354,7 +451,7 @@ void writeValueTable(const MohrValues& values, LineSink sink, void* context) {
       line.clear();
       line.send(sink, context);
     }
-    buildTable(values.panels[i], table);
+    buildTable(values.panels[i], accurate.panels[i], table);
     panelTableLines(values.panels[i], table, sink, context);
   }
 }
@@ -371,6 +468,20 @@ void jsonNumber(TextLine& line, float x) {
     line.add("-0.0");  // a reader takes "-0" for the integer 0
   else
     line.add(text, length);
+}
+
+void jsonValues(TextLine& line, const float* values, int count) {
+  if (count == 1) {
+    jsonNumber(line, values[0]);
+    return;
+  }
+  line.add("[");
+  for (int k = 0; k < count; ++k) {
+    if (k > 0)
+      line.add(", ");
+    jsonNumber(line, values[k]);
+  }
+  line.add("]");
 }
 
 // UTF-8 text as a JSON string.
@@ -394,20 +505,27 @@ void jsonText(TextLine& line, const char* latin1, int count) {
 
 }  // namespace
 
-void writeJson(const MohrValues& values, LineSink sink, void* context) {
+void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+               void* context) {
   static PanelTable table;
   TextLine line;
   line.add("{\"panels\": [").send(sink, context);
   for (int i = 0; i < values.panelCount; ++i) {
     const PanelValues& panel = values.panels[i];
-    buildTable(panel, table);
+    buildTable(panel, accurate.panels[i], table);
     line.clear();
     line.add("  {\"tensor\": ").add(panel.stress ? "\"stress\"" : "\"strain\"");
     line.add(", \"name\": ");
     jsonText(line, panel.name, kNameLength);
     line.add(", \"units\": ");
-    jsonText(line, panel.units, kLabelLength);
+    if (panel.stress)
+      jsonText(line, panel.units, kLabelLength);
+    else
+      line.add("\"\"");  // a strain has no units
     line.add(", \"converged\": ").add(panel.converged ? "true" : "false");
+    line.add(", \"finite\": ").add(finiteTensor(panel) ? "true" : "false");
+    if (panel.elastic)
+      line.add(", \"moduli_possible\": ").add(impossibleModuli(panel) ? "false" : "true");
     line.add(", \"rows\": [").send(sink, context);
     for (int r = 0; r < table.rowCount; ++r) {
       const TableRow& row = table.rows[r];
@@ -418,17 +536,10 @@ void writeJson(const MohrValues& values, LineSink sink, void* context) {
         ++start;
       jsonString(line, row.label + start, static_cast<int>(std::strlen(row.label + start)));
       line.add(", \"value\": ");
-      if (row.count == 1) {
-        jsonNumber(line, row.value[0]);
-      } else {
-        line.add("[");
-        for (int k = 0; k < 3; ++k) {
-          if (k > 0)
-            line.add(", ");
-          jsonNumber(line, row.value[k]);
-        }
-        line.add("]");
-      }
+      if (!row.defined)
+        line.add("null");
+      else
+        jsonValues(line, row.value, row.count);
       line.add(", \"unit\": ");
       if (row.unit == RowUnit::None) {
         line.add("null");
@@ -439,7 +550,7 @@ void writeJson(const MohrValues& values, LineSink sink, void* context) {
       }
       if (row.showsReport) {
         line.add(", \"report\": ");
-        jsonNumber(line, row.report);
+        jsonValues(line, row.report, row.count);
       }
       line.add(r + 1 < table.rowCount ? "}," : "}").send(sink, context);
     }

@@ -14,18 +14,25 @@ void panelTitle(const PanelValues& panel, TextLine& line, bool xml);
 // What a row's value is measured in.
 enum class RowUnit { None, Units, UnitsSquared, UnitsCubed, Degrees };
 
+// The rows' groups, each a column of its own notation and alignment.
+enum class RowGroup { TensorUnits, Ratios, Angles, Moduli };
+inline constexpr int kRowGroups = 4;
+
 // One row of a panel's table: one value or the three components of a vector,
-// each the float nearest the accurate quantity. `showsReport` when the report
-// prints this quantity with other digits than the accurate float would have:
-// `report` is then the report's own float.
+// each the float nearest the accurate quantity, or undefined. `showsReport`
+// when the report prints this quantity with other digits than the accurate
+// float would have, or prints one choice of a direction the state leaves
+// undefined: `report` is then the report's own float or vector.
 struct TableRow {
   const char* key;    // the JSON name
   const char* label;  // the table's label (plain ASCII)
   int count;          // 1 or 3
+  bool defined;
   float value[3];
   RowUnit unit;
+  RowGroup group;
   bool showsReport;
-  float report;
+  float report[3];
 };
 
 inline constexpr int kMaxRows = 56;
@@ -33,17 +40,19 @@ inline constexpr int kMaxRows = 56;
 struct PanelTable {
   int rowCount;
   TableRow rows[kMaxRows];
-  bool scientific;  // the notation of the value column, from its magnitudes
 };
 
-// The rows of a panel in the table's order (see the manual page).
-void buildTable(const PanelValues& panel, PanelTable& table);
+// The rows of a panel in the table's order (see the manual page), from its
+// accurate values.
+void buildTable(const PanelValues& panel, const AccurateValues& values, PanelTable& table);
 
 // The float nearest x, a subnormal one included whatever the run's mode.
 float nearestFloat(double x);
 
-// The value's text in the column's notation: shortest round-trip digits,
-// fixed or with an exponent; "NaN", "Infinity", "-Infinity".
+// The value's text in the given notation: shortest round-trip digits, fixed
+// or with an exponent; "NaN", "Infinity", "-Infinity". `out` holds kValueTextCapacity characters:
+// the fixed form of the smallest normal float fits.
+inline constexpr int kValueTextCapacity = 64;
 int valueText(float x, bool scientific, char* out);
 
 // The sentence for a solver that did not converge.
@@ -56,10 +65,18 @@ void notConvergedSentence(TextLine& line);
 void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
                      void* context);
 
+// The accurate values of every panel.
+struct MohrAccurate {
+  AccurateValues panels[kMaxPanels];
+};
+void computeAllAccurate(const MohrValues& values, MohrAccurate& accurate);
+
 // Every panel's table, panels separated by an empty line.
-void writeValueTable(const MohrValues& values, LineSink sink, void* context);
+void writeValueTable(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+                     void* context);
 
 // The same values as one JSON document (schema in the manual page).
-void writeJson(const MohrValues& values, LineSink sink, void* context);
+void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
+               void* context);
 
 }  // namespace mohr

@@ -14,6 +14,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -50,10 +51,11 @@ extern "C" {
 
 #ifdef RUN_SEAM_INTERRUPT
 ssize_t __real_write(int fd, const void* bytes, size_t count);
+ssize_t __real_writev(int fd, const struct iovec* pieces, int count);
 
-ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
+// After the first write (or writev) to the output has reached it.
+void afterWrite(int fd) {
   static bool interrupted = false;
-  const ssize_t written = __real_write(fd, bytes, count);
   const char* file = getenv("RUN_SEAM_FILE");
   if (!interrupted && isFile(fd, file != nullptr ? file : "RESULTS.DAT")) {
     interrupted = true;
@@ -68,6 +70,17 @@ ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
       }
     }
   }
+}
+
+ssize_t __wrap_write(int fd, const void* bytes, size_t count) {
+  const ssize_t written = __real_write(fd, bytes, count);
+  afterWrite(fd);
+  return written;
+}
+
+ssize_t __wrap_writev(int fd, const struct iovec* pieces, int count) {
+  const ssize_t written = __real_writev(fd, pieces, count);
+  afterWrite(fd);
   return written;
 }
 #endif

@@ -1,7 +1,7 @@
 // The companion's accurate values against MPFR at 640 bits (the closed form
 // of the eigenvalues loses half of them at a double root) on 100,000
-// tensors of every shape and scale: each quantity within 1 ulp of the exact
-// value (the distance to it over the ulp of the float nearest it).
+// tensors of every shape and scale: each quantity within half an ulp of the
+// exact value (the distance to it over the ulp of the float nearest it).
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
@@ -185,24 +185,24 @@ struct Check {
   long long compared;
 };
 
-TEST(AccurateValues, WithinAnUlpOfMpfr) {
+TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
   Random r{0x9E3779B97F4A7C15ull};
   PanelValues panel;
   AccurateValues a;
   Check checks[40] = {};
   int names = 0;
-  const auto check = [&](const char* name, double value, const Real& exact,
+  const auto check = [&](const char* name, const mohr::Scalar& value, const Real& exact,
                          const std::string& input) {
     int i = 0;
     while (i < names && std::strcmp(checks[i].name, name) != 0)
       ++i;
     if (i == names)
       checks[names++] = {name, 0.0, 0};
-    const double off = ulpsOff(mohr::nearestFloat(value), exact);
+    const double off = value.defined ? ulpsOff(value.value, exact) : HUGE_VAL;
     checks[i].worst = std::max(checks[i].worst, off);
     ++checks[i].compared;
-    EXPECT_LE(off, 1.0) << name << " " << value << " for " << mpfr_get_d(exact.get(), MPFR_RNDN)
-                        << " of " << input;
+    EXPECT_LE(off, 0.5) << name << " " << value.value << " for "
+                        << mpfr_get_d(exact.get(), MPFR_RNDN) << " of " << input;
   };
   constexpr int kInputs = MOHR_ACCURACY_INPUTS;
   for (int n = 0; n < kInputs && !HasFailure(); ++n) {
@@ -247,8 +247,8 @@ TEST(AccurateValues, WithinAnUlpOfMpfr) {
     for (int k = 0; k < 3; ++k)
       check("principal value", a.principal[k], e[k], input);
     const Real d12 = e[0] - e[1], d23 = e[1] - e[2], d13 = e[0] - e[2];
-    // Two values closer than 2^-70 of the largest: their difference is held
-    // to 2^-95 of the largest, not to an ulp of itself.
+    // Two values closer than 2^-70 of the largest: the closed form's digits
+    // there are fewer, so the bound is half an ulp and 2^-300 of the largest.
     const Real largest = mpfr_cmpabs(e[0].get(), e[2].get()) > 0 ? e[0] : e[2];
     const auto close = [&](const Real& d) {
       Real ratio = d / largest;
@@ -256,15 +256,24 @@ TEST(AccurateValues, WithinAnUlpOfMpfr) {
       return sign(largest) != 0 && mpfr_cmp_d(ratio.get(), 0x1p-70) < 0;
     };
     const bool nearDouble = close(d12) || close(d23) || close(d13);
-    const auto checkGap = [&](const char* name, double value, const Real& exact, const Real& d) {
+    const auto checkGap = [&](const char* name, const mohr::Scalar& value, const Real& exact,
+                              const Real& d) {
       if (!close(d)) {
         check(name, value, exact, input);
         return;
       }
-      Real error = Real(value) - exact;
+      Real error = Real(value.value) - exact;
       mpfr_abs(error.get(), error.get(), MPFR_RNDN);
-      Real bound = largest * Real(0x1p-95);
+      // Half an ulp of the float nearest it, and what the reference's closed
+      // form may miss there.
+      const float nearest = mpfr_get_flt(exact.get(), MPFR_RNDN);
+      int exponent = 0;
+      std::frexp(mohr::widen(nearest), &exponent);
+      Real bound = largest * Real(0x1p-300);
       mpfr_abs(bound.get(), bound.get(), MPFR_RNDN);
+      Real half(1.0);
+      mpfr_mul_2si(half.get(), half.get(), std::max(exponent - 24, -149) - 1, MPFR_RNDN);
+      bound = bound + half;
       EXPECT_LE(mpfr_cmp(error.get(), bound.get()), 0) << name << " of " << input;
     };
     checkGap("principal shear", a.principalShear[0], d12 / two, d12);
@@ -373,12 +382,14 @@ TEST(AccurateValues, WithinAnUlpOfMpfr) {
       Real towards(0.0);
       for (int i = 0; i < 3; ++i) {
         best[i] = best[i] / length;
-        towards = towards + best[i] * Real(a.direction[k][i]);
+        towards = towards + best[i] * Real(a.direction[k].value[i]);
       }
       for (int i = 0; i < 3; ++i) {
         const Real component = sign(towards) < 0 ? Real(0.0) - best[i] : best[i];
-        check("direction", a.direction[k][i], component, input);
-        check("angle", a.angle[k][i], degrees(arcCosine(component)), input);
+        check("direction", mohr::Scalar{a.direction[k].defined, a.direction[k].value[i]}, component,
+              input);
+        check("angle", mohr::Scalar{a.angle[k].defined, a.angle[k].value[i]},
+              degrees(arcCosine(component)), input);
       }
     }
   }

@@ -43,10 +43,12 @@ def table_panels(text):
         if not line:
             continue
         if not line.startswith(" "):
-            panels.append({"title": line, "lines": [], "converged": True})
+            panels.append({"title": line, "lines": [], "converged": True, "finite": True})
         elif "did not converge" in line:
             panels[-1]["converged"] = False
-        elif not line.lstrip().startswith("*"):
+        elif "is not a finite number" in line:
+            panels[-1]["finite"] = False
+        elif not line.lstrip().startswith(("*", "!")):
             panels[-1]["lines"].append(line)
     return panels
 
@@ -60,7 +62,10 @@ def compare(where, document, table, problems):
         title = panel["name"] + (" (%s)" % panel["units"] if panel["tensor"] == "stress" else " (no units)")
         if title != rows["title"]:
             problems.append("%s: title %r, JSON gives %r" % (at, rows["title"], title))
-        if panel["converged"] != rows["converged"]:
+        if panel["finite"] != rows["finite"]:
+            problems.append("%s: finiteness differs" % at)
+        # A tensor that is not finite is named as the cause, not the solver.
+        if panel["finite"] and panel["converged"] != rows["converged"]:
             problems.append("%s: convergence differs" % at)
         if len(panel["rows"]) != len(rows["lines"]):
             problems.append("%s: %d JSON rows, %d table rows" % (at, len(panel["rows"]), len(rows["lines"])))
@@ -74,7 +79,21 @@ def compare(where, document, table, problems):
             report = None
             if "* report: " in rest:
                 rest, report = rest.split("* report: ")
+            elif "* the report's choice: " in rest:
+                rest, choice = rest.split("* the report's choice: ")
+                if [bits(v) for v in choice.split()] != [bits(v) for v in row.get("report", [])]:
+                    problems.append("%s: %s: the report's choice %r, JSON %r"
+                                    % (at, label, choice, row.get("report")))
+                if row["value"] is not None:
+                    problems.append("%s: %s: a choice of a defined direction" % (at, label))
+                continue
             tokens = rest.split()
+            if row["value"] is None:
+                if tokens != ["undefined"]:
+                    problems.append("%s: %s: table %r, JSON null" % (at, label, tokens))
+                if "report" in row and (report is None or bits(report.strip()) != bits(row["report"])):
+                    problems.append("%s: %s: report %r, JSON %r" % (at, label, report, row["report"]))
+                continue
             values = row["value"] if isinstance(row["value"], list) else [row["value"]]
             unit = " ".join(tokens[len(values):]) or None
             if [bits(v) for v in tokens[:len(values)]] != [bits(v) for v in values]:

@@ -174,7 +174,7 @@ def check_xml(where, path):
 def probe(where, png, panels, lefts, far):
     width, height, rows = read_png(png)
     for index, values in enumerate(panels):
-        if "P1" not in values or far[index]:
+        if "P1" not in values or far[index] or values["first_normal"] == ["None"]:
             continue
         p1, p3 = float(values["P1"][0]), float(values["P3"][0])
         sn = float(values["first_normal"][0])
@@ -250,6 +250,23 @@ def main():
     return 1 if failures else 0
 
 
+def ticks(where, panel):
+    """Every axis of a panel with circles has two numbered ticks or more: the
+    tick labels (12 px, #333) of the normal axis share one baseline, those of
+    the shear axis one column."""
+    if "no circles to draw" in "".join(panel.itertext()):
+        return
+    labels = [e for e in panel.iter(SVG + "text")
+              if e.get("font-size") == "12.00" and e.get("fill") == "#333"]
+    rows = {}
+    for e in labels:
+        rows.setdefault(e.get("y"), []).append(e)
+    across = max((len(v) for v in rows.values()), default=0)
+    up = len(labels) - across
+    if across < 2 or up < 2:
+        fail(where, "%d numbered ticks across, %d up: two at least on each axis" % (across, up))
+
+
 def check_run(mohr, folder, renderer):
     """The problems of one run and whether its picture was rendered."""
     del failures[:]
@@ -275,6 +292,8 @@ def check_run(mohr, folder, renderer):
                                 stdin=subprocess.DEVNULL).stdout.decode("utf-8")
         panels = [g for g in root if g.tag == SVG + "g" and g.get("class") == "panel"]
         far = ["".join(g.itertext()).find("The origin is not shown") >= 0 for g in panels]
+        for index, g in enumerate(panels):
+            ticks(where + " panel %d" % (index + 1), g)
         png = os.path.join(folder, "MOHR.png")
         subprocess.run([renderer, "-o", png, svg], check=True)
         probe(where, png, table(values), panel_lefts(root), far)

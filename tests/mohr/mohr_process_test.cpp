@@ -150,7 +150,8 @@ TEST(GoodRun, PanelsPerCaseType) {
 }
 
 // A NaN above the diagonal is never rotated: 50 sweeps, no convergence. The
-// program neither waits nor runs anything, and says so in both outputs.
+// program neither waits nor runs anything, and names the cause in both
+// outputs: the NaN, not the solver.
 TEST(GoodRun, SolverThatDoesNotConvergeIsShownWithoutAPause) {
   TempFolder folder;
   std::string datos = input(1, 18, 10, "1 nan 0");
@@ -167,9 +168,12 @@ TEST(GoodRun, SolverThatDoesNotConvergeIsShownWithoutAPause) {
   EXPECT_EQ(run.out.find("too many iterations"), std::string::npos);
   const auto panels = mohr_test::parseTable(run.out);
   ASSERT_EQ(panels.size(), 1u);
-  EXPECT_TRUE(panels[0].notConverged) << run.out;
+  EXPECT_TRUE(panels[0].notFinite) << run.out;
+  EXPECT_FALSE(panels[0].notConverged) << run.out;
   EXPECT_EQ(panels[0].rows.at("P1"), std::vector<std::string>{"40"});
-  EXPECT_NE(folder.read("MOHR.SVG").find("did not converge in 50 sweeps"), std::string::npos);
+  const std::string svg = folder.read("MOHR.SVG");
+  EXPECT_NE(svg.find("is not a finite number"), std::string::npos);
+  EXPECT_EQ(svg.find("did not converge"), std::string::npos);
 }
 
 struct PictureFailure {

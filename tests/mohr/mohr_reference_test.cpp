@@ -120,8 +120,11 @@ void compareCase(const fs::path& folder) {
     EXPECT_EQ(panel.title.starts_with("ESFUERZOS"), stress);
     const std::string units = unitsField(pass);
     const float normal = value(panel, "first direction: normal");
-    const float shear = value(panel, "first direction: shear");
-    const float maximum = value(panel, "maximum shear (P1-P3)/2");
+    // A strain's shears are the tensor ones (gamma/2), as the report's.
+    const float shear =
+        value(panel, stress ? "first direction: shear" : "first direction: shear, tensor");
+    const float maximum =
+        value(panel, stress ? "maximum shear (P1-P3)/2" : "maximum shear, tensor (P1-P3)/2");
     std::vector<std::string> expected;
     std::vector<const std::string*> got;
     if (stress) {

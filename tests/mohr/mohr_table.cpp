@@ -25,6 +25,10 @@ std::vector<PanelTable> parseTable(const std::string& text) {
       panels.back().notConverged = true;
       continue;
     }
+    if (line.find("is not a finite number") != std::string::npos) {
+      panels.back().notFinite = true;
+      continue;
+    }
     // "  label", two blanks or more, the values, the unit, the report's value.
     std::size_t start = line.find_first_not_of(' ');
     if (start == std::string::npos || line[start] == '*')
@@ -45,7 +49,7 @@ std::vector<PanelTable> parseTable(const std::string& text) {
         values >> word >> panels.back().report[label];
         break;
       }
-      if (valueOf(token, ignored))
+      if (token == "undefined" || valueOf(token, ignored))
         tokens.push_back(token);
     }
     panels.back().rows[label] = tokens;

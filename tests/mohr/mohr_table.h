@@ -11,8 +11,10 @@ namespace mohr_test {
 struct PanelTable {
   std::string title;
   bool notConverged = false;
+  bool notFinite = false;  // an entry of the tensor is not a finite number
   // "P1", "P1 direction", "P1 angles to x, y, z", ..., "first direction:
-  // normal", ...: the value texts, without the unit
+  // normal", ...: the value texts, without the unit; "undefined" for a
+  // quantity the state leaves undefined
   std::map<std::string, std::vector<std::string>> rows;
   // The report's value of a row that shows it ("* report: x").
   std::map<std::string, std::string> report;

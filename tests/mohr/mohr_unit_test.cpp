@@ -45,18 +45,19 @@ TEST_P(ShortestDigits, WritesTheShortestTextThatReadsBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShortestDigits,
-    testing::Values(DigitsCase{0.1f, "0.1"}, DigitsCase{1.0f, "1"}, DigitsCase{-2.5f, "-2.5"},
-                    DigitsCase{16777216.0f, "16777216"}, DigitsCase{1e10f, "1e+10"},
-                    DigitsCase{0.00024437968f, "0.00024437968"},
-                    DigitsCase{3.4028235e38f, "3.4028235e+38"},
-                    DigitsCase{1.17549435e-38f, "1.1754944e-38"}, DigitsCase{0.0f, "0"},
-                    DigitsCase{-0.0f, "-0"}, DigitsCase{kNaN, "NaN"}, DigitsCase{kInf, "Infinity"},
-                    DigitsCase{-kInf, "-Infinity"},
-                    // Subnormal values, which the run's mode reads as zero.
-                    DigitsCase{fromBits(0x00000001u), "1e-45"},
-                    DigitsCase{fromBits(0x80000001u), "-1e-45"},
-                    DigitsCase{fromBits(0x00400000u), "5.877472e-39"},
-                    DigitsCase{fromBits(0x007FFFFFu), "1.1754942e-38"}));
+    testing::Values(
+        DigitsCase{0.1f, "0.1"}, DigitsCase{1.0f, "1"}, DigitsCase{-2.5f, "-2.5"},
+        DigitsCase{16777216.0f, "16777216"}, DigitsCase{1e10f, "1e+10"},
+        // An integer above 2^24 in its shortest digits, not all of them.
+        DigitsCase{244468416.0f, "2.4446842e+08"}, DigitsCase{3e9f, "3e+09"},
+        DigitsCase{16777218.0f, "16777218"}, DigitsCase{0.00024437968f, "0.00024437968"},
+        DigitsCase{3.4028235e38f, "3.4028235e+38"}, DigitsCase{1.17549435e-38f, "1.1754944e-38"},
+        DigitsCase{0.0f, "0"}, DigitsCase{-0.0f, "-0"}, DigitsCase{kNaN, "NaN"},
+        DigitsCase{kInf, "Infinity"}, DigitsCase{-kInf, "-Infinity"},
+        // Subnormal values, which the run's mode reads as zero.
+        DigitsCase{fromBits(0x00000001u), "1e-45"}, DigitsCase{fromBits(0x80000001u), "-1e-45"},
+        DigitsCase{fromBits(0x00400000u), "5.877472e-39"},
+        DigitsCase{fromBits(0x007FFFFFu), "1.1754942e-38"}));
 
 // Every few thousandth subnormal pattern reads back to itself, and one digit
 // fewer would not.
@@ -132,20 +133,20 @@ class AccurateClosedForms : public testing::TestWithParam<ClosedFormCase> {};
 
 // Uniaxial s: von Mises s, octahedral s sqrt(2)/3, Lode 0 (60 in
 // compression); pure shear t: sqrt(3) t, t sqrt(6)/3, Lode 30.
-TEST_P(AccurateClosedForms, WithinAnUlpOfTheClosedForm) {
+TEST_P(AccurateClosedForms, TheNearestFloatOfTheClosedForm) {
   const ClosedFormCase& c = GetParam();
   AccurateValues a;
   computeAccurate(panelFor(c.t, c.first, {0, 0, 1}), a);
-  const double got[] = {a.principal[0],    a.principal[1], a.principal[2], a.vonMises,
+  const Scalar got[] = {a.principal[0],    a.principal[1], a.principal[2], a.vonMises,
                         a.octahedralShear, a.lodeAngle,    a.firstNormal,  a.firstShear};
   const double want[] = {c.p1,         c.p2,   c.p3,          c.vonMises,
                          c.octahedral, c.lode, c.firstNormal, c.firstShear};
   for (int i = 0; i < 8; ++i) {
     if (std::isnan(want[i]))
-      EXPECT_TRUE(std::isnan(got[i])) << c.what << " value " << i;
+      EXPECT_FALSE(got[i].defined) << c.what << " value " << i;
     else
-      EXPECT_LE(ulps(nearestFloat(got[i]), want[i]), 1.0)
-          << c.what << " value " << i << ": " << got[i] << " for " << want[i];
+      EXPECT_LE(ulps(got[i].value, want[i]), 0.5)
+          << c.what << " value " << i << ": " << got[i].value << " for " << want[i];
   }
 }
 
@@ -260,7 +261,9 @@ class AccurateBits : public testing::TestWithParam<BitsCase> {};
 
 float tableValue(const PanelValues& panel, const char* key) {
   static PanelTable table;
-  buildTable(panel, table);
+  AccurateValues accurate;
+  computeAccurate(panel, accurate);
+  buildTable(panel, accurate, table);
   for (int i = 0; i < table.rowCount; ++i)
     if (std::strcmp(table.rows[i].key, key) == 0)
       return table.rows[i].value[0];
@@ -344,26 +347,41 @@ TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
 }
 
 struct AngleCase {
-  double cosine;
-  double degrees;
+  const char* what;
+  float t[3][3];
+  double degrees[3];  // of P1's direction to x, y and z
 };
 
-class ArcCosineDegrees : public testing::TestWithParam<AngleCase> {};
+void PrintTo(const AngleCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
-TEST_P(ArcCosineDegrees, WithinAnUlpOfTheAngle) {
-  const double got = arcCosineDegrees(GetParam().cosine);
-  EXPECT_LE(ulps(nearestFloat(got), GetParam().degrees), 1.0) << got;
+class PrincipalAngles : public testing::TestWithParam<AngleCase> {};
+
+// Each the float nearest the exact angle, also where the direction's
+// component is near 1 and its arc cosine cancels.
+TEST_P(PrincipalAngles, TheNearestFloatOfTheAngle) {
+  const AngleCase& c = GetParam();
+  AccurateValues a;
+  computeAccurate(panelFor(c.t, {1, 0, 0}, {0, 0, 1}), a);
+  ASSERT_TRUE(a.angle[0].defined);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_LE(ulps(a.angle[0].value[i], c.degrees[i]), 0.5) << c.what << " axis " << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ArcCosineDegrees,
-    testing::Values(AngleCase{1.0, 0.0}, AngleCase{-1.0, 180.0}, AngleCase{0.0, 90.0},
-                    AngleCase{0.5, 60.0}, AngleCase{-0.5, 120.0}, AngleCase{std::sqrt(0.5), 45.0},
-                    AngleCase{std::sqrt(3.0) / 2.0, 30.0},
-                    // acos(1 - x) = sqrt(2x) (1 + x/12 + ...), where
-                    // 1 - c cancels.
-                    AngleCase{1.0 - 0x1p-40, std::sqrt(0x1p-39) * (1.0 + 0x1p-40 / 12.0) *
-                                                 (180.0 / 3.14159265358979323846)}));
+    Table, PrincipalAngles,
+    testing::Values(
+        AngleCase{"on the x axis", {{3, 0, 0}, {0, 1, 0}, {0, 0, 2}}, {0, 90, 90}},
+        AngleCase{"against the x axis", {{-1, 0, 0}, {0, -3, 0}, {0, 0, 5}}, {90, 90, 0}},
+        AngleCase{"1 + u u', u = (1, 1, 0)", {{2, 1, 0}, {1, 2, 0}, {0, 0, 1}}, {45, 45, 90}},
+        AngleCase{"1 + u u', u = (1, 1, 1)",
+                  {{2, 1, 1}, {1, 2, 1}, {1, 1, 2}},
+                  {54.735610317245345685, 54.735610317245345685, 54.735610317245345685}},
+        // atan(2 e) / 2 off the x axis, e = 2^-20: near 0 and 90.
+        AngleCase{"a shear of 2^-20",
+                  {{1, 0x1p-20f, 0}, {0x1p-20f, 0, 0}, {0, 0, 0}},
+                  {0.000054641513360035744285, 89.999945358486639964, 90}}));
 
 struct NotationCase {
   float value;
@@ -376,7 +394,7 @@ class ValueText : public testing::TestWithParam<NotationCase> {};
 // The shortest digits that read back, in the column's notation: never the
 // float's exact integer.
 TEST_P(ValueText, ShortestDigitsInTheColumnsNotation) {
-  char out[kShortestCapacity];
+  char out[kValueTextCapacity];
   const NotationCase& c = GetParam();
   EXPECT_EQ(std::string(out, static_cast<std::size_t>(valueText(c.value, c.scientific, out))),
             c.text);
@@ -608,7 +626,9 @@ std::string pictureOf(const PanelValues& panel) {
   values.panelCount = 1;
   values.panels[0] = panel;
   std::string svg;
-  writePicture(values, capture, &svg);
+  static MohrAccurate accurate;
+  computeAllAccurate(values, accurate);
+  writePicture(values, accurate, capture, &svg);
   return svg;
 }
 
