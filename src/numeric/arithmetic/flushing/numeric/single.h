@@ -1,0 +1,78 @@
+#pragma once
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
+// The single-precision arithmetic of the solver, the pass formulas and the
+// elastic conversion, for a processor without a flush mode (WebAssembly):
+// every operation reads a subnormal operand as a zero of its sign and
+// returns a subnormal result as a zero of its sign, as the flush mode does
+// where there is one. Copies, negation and the absolute value move bits
+// only, as they do there. The build chooses this header or the plain one
+// (arithmetic/plain) by its include folder.
+
+namespace numeric {
+
+// A subnormal value as a zero of its sign, anything else as it is.
+inline float flushed(float x) {
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : x;
+}
+
+class Single {
+ public:
+  Single() = default;
+  constexpr Single(float value) : value_(value) {}
+  constexpr operator float() const { return value_; }
+
+  friend Single operator-(Single a) { return Single(-a.value_); }
+
+  friend Single operator+(Single a, Single b) { return flushed(a.operand() + b.operand()); }
+  friend Single operator-(Single a, Single b) { return flushed(a.operand() - b.operand()); }
+  friend Single operator*(Single a, Single b) { return flushed(a.operand() * b.operand()); }
+  friend Single operator/(Single a, Single b) { return flushed(a.operand() / b.operand()); }
+  friend Single operator+(Single a, float b) { return a + Single(b); }
+  friend Single operator-(Single a, float b) { return a - Single(b); }
+  friend Single operator*(Single a, float b) { return a * Single(b); }
+  friend Single operator/(Single a, float b) { return a / Single(b); }
+  friend Single operator+(float a, Single b) { return Single(a) + b; }
+  friend Single operator-(float a, Single b) { return Single(a) - b; }
+  friend Single operator*(float a, Single b) { return Single(a) * b; }
+  friend Single operator/(float a, Single b) { return Single(a) / b; }
+
+  friend bool operator==(Single a, Single b) { return a.operand() == b.operand(); }
+  friend bool operator<(Single a, Single b) { return a.operand() < b.operand(); }
+  friend bool operator>(Single a, Single b) { return a.operand() > b.operand(); }
+  friend bool operator==(Single a, float b) { return a == Single(b); }
+  friend bool operator<(Single a, float b) { return a < Single(b); }
+  friend bool operator>(Single a, float b) { return a > Single(b); }
+  friend bool operator==(float a, Single b) { return Single(a) == b; }
+  friend bool operator<(float a, Single b) { return Single(a) < b; }
+  friend bool operator>(float a, Single b) { return Single(a) > b; }
+
+  float operand() const { return flushed(value_); }
+
+ private:
+  friend float& stored(Single& x);
+  float value_;
+};
+
+// The float a Single is kept in, for the reader that fills it.
+inline float& stored(Single& x) {
+  return x.value_;
+}
+
+inline Single absolute(Single x) {
+  return Single(std::fabs(static_cast<float>(x)));
+}
+
+inline Single squareRoot(Single x) {
+  return flushed(std::sqrt(x.operand()));
+}
+
+inline bool isNan(Single x) {
+  return std::isnan(static_cast<float>(x));
+}
+
+}  // namespace numeric
