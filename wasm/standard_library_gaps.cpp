@@ -11,12 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace {
 
 // Longest text written: a double's 309 integer digits, a point and the
 // digits asked for.
-constexpr int kPrintRoom = 1200;
+constexpr int kPrintRoom = 2000;
 constexpr int kLongestPrecision = kPrintRoom - 320;
 
 // Longest text read: the reader's longest value rewritten, with room to spare.
@@ -118,7 +119,12 @@ int scientificText(const Shortest& s, bool negative, char* out) {
                            s.exponent < 0 ? -s.exponent : s.exponent);
 }
 
-int fixedText(const Shortest& s, bool negative, char* out) {
+// An integer (the shortest digits end at or before the point) is written
+// with its exact digits, as the standard library does, not the shortest ones
+// followed by zeros: the same length.
+int fixedText(const Shortest& s, bool negative, float value, char* out) {
+  if (s.exponent >= s.count - 1)
+    return std::snprintf(out, 48, "%.0f", static_cast<double>(value));
   int n = 0;
   if (negative)
     out[n++] = '-';
@@ -131,10 +137,10 @@ int fixedText(const Shortest& s, bool negative, char* out) {
       out[n++] = s.digits[i];
     return n;
   }
-  for (int i = 0; i < s.count || i <= s.exponent; ++i) {
+  for (int i = 0; i < s.count; ++i) {
     if (i == s.exponent + 1)
       out[n++] = '.';
-    out[n++] = i < s.count ? s.digits[i] : '0';
+    out[n++] = s.digits[i];
   }
   return n;
 }
@@ -164,7 +170,7 @@ std::to_chars_result shortestChars(char* first, char* last, float value, bool sc
   const int scientificLength = scientificText(s, negative, text);
   if (scientificOnly)
     return copied(first, last, text, scientificLength);
-  const int fixedLength = fixedText(s, negative, fixed);
+  const int fixedLength = fixedText(s, negative, value, fixed);
   if (fixedOnly || fixedLength <= scientificLength)
     return copied(first, last, fixed, fixedLength);
   return copied(first, last, text, scientificLength);
@@ -240,10 +246,13 @@ std::from_chars_result readGeneral(const char* first, const char* last, Real& va
   char text[kReadRoom];
   std::memcpy(text, first, static_cast<std::size_t>(end - first));
   text[end - first] = '\0';
-  const Real read_value = read(text, nullptr);
-  if (!word && (std::isinf(read_value) || (read_value == 0 && nonZero)))
+  Real result = read(text, nullptr);
+  if (!word && (std::isinf(result) || (result == 0 && nonZero)))
     return {end, std::errc::result_out_of_range};
-  value = read_value;
+  // The standard library's NaN has the sign written and no payload.
+  if (std::isnan(result))
+    result = std::copysign(std::numeric_limits<Real>::quiet_NaN(), *first == '-' ? -1 : 1);
+  value = result;
   return {end, std::errc()};
 }
 
