@@ -23,7 +23,7 @@ struct RunOutcome {
 };
 
 // The command that starts the built program, or the one TENSORSTATE_PROGRAM
-// gives (words split at blanks).
+// gives (words split at blanks; the program by its full path).
 std::vector<std::string> programCommand();
 
 // Runs the built program in a fresh scratch folder holding `datos` as

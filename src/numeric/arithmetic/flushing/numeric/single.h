@@ -9,8 +9,9 @@
 // every operation reads a subnormal operand as a zero of its sign and
 // returns a subnormal result as a zero of its sign, as the flush mode does
 // where there is one. Copies, negation and the absolute value move bits
-// only, as they do there. The build chooses this header or the plain one
-// (arithmetic/plain) by its include folder.
+// only, as they do there. Mixing it with a double or an int does not
+// compile, so that no operation slips past the flush. The build chooses this
+// header or the plain one (arithmetic/plain) by its include folder.
 
 namespace numeric {
 
@@ -44,12 +45,18 @@ class Single {
   friend bool operator==(Single a, Single b) { return a.operand() == b.operand(); }
   friend bool operator<(Single a, Single b) { return a.operand() < b.operand(); }
   friend bool operator>(Single a, Single b) { return a.operand() > b.operand(); }
+  friend bool operator<=(Single a, Single b) { return a.operand() <= b.operand(); }
+  friend bool operator>=(Single a, Single b) { return a.operand() >= b.operand(); }
   friend bool operator==(Single a, float b) { return a == Single(b); }
   friend bool operator<(Single a, float b) { return a < Single(b); }
   friend bool operator>(Single a, float b) { return a > Single(b); }
+  friend bool operator<=(Single a, float b) { return a <= Single(b); }
+  friend bool operator>=(Single a, float b) { return a >= Single(b); }
   friend bool operator==(float a, Single b) { return Single(a) == b; }
   friend bool operator<(float a, Single b) { return Single(a) < b; }
   friend bool operator>(float a, Single b) { return Single(a) > b; }
+  friend bool operator<=(float a, Single b) { return Single(a) <= b; }
+  friend bool operator>=(float a, Single b) { return Single(a) >= b; }
 
   float operand() const { return flushed(value_); }
 
