@@ -21,6 +21,19 @@ inline float flushed(float x) {
   return (bits & 0x7F800000u) == 0 ? std::bit_cast<float>(bits & 0x80000000u) : x;
 }
 
+// The flush mode takes a result as subnormal when its exact value is below
+// the smallest normal, also when it rounds up to it: a product or quotient
+// just under FLT_MIN becomes zero there, not FLT_MIN. `exact` is the result
+// in double (exact for a product; a quotient of floats that close to FLT_MIN
+// is far enough from it for double to tell). A sum or difference of normal
+// floats is a multiple of the smallest subnormal, so it never falls between.
+inline float flushedTiny(float rounded, double exact) {
+  constexpr double kSmallestNormal = 0x1p-126;
+  if (exact < kSmallestNormal && exact > -kSmallestNormal)
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(rounded) & 0x80000000u);
+  return rounded;
+}
+
 class Single {
  public:
   Single() = default;
@@ -31,8 +44,16 @@ class Single {
 
   friend Single operator+(Single a, Single b) { return flushed(a.operand() + b.operand()); }
   friend Single operator-(Single a, Single b) { return flushed(a.operand() - b.operand()); }
-  friend Single operator*(Single a, Single b) { return flushed(a.operand() * b.operand()); }
-  friend Single operator/(Single a, Single b) { return flushed(a.operand() / b.operand()); }
+  friend Single operator*(Single a, Single b) {
+    const float x = a.operand();
+    const float y = b.operand();
+    return flushedTiny(x * y, static_cast<double>(x) * static_cast<double>(y));
+  }
+  friend Single operator/(Single a, Single b) {
+    const float x = a.operand();
+    const float y = b.operand();
+    return flushedTiny(x / y, static_cast<double>(x) / static_cast<double>(y));
+  }
   friend Single operator+(Single a, float b) { return a + Single(b); }
   friend Single operator-(Single a, float b) { return a - Single(b); }
   friend Single operator*(Single a, float b) { return a * Single(b); }
