@@ -10,8 +10,8 @@
 //     [--phone-screenshot FILE] FOLDER...
 //
 // Each FOLDER holds DATOS.DAT with its RESULTS.DAT, or folders that do; of
-// the reference cases every Nth is taken (default 10). Prints what it checked
-// and the times, and exits 1 on the first difference.
+// the reference cases every Nth is taken (default 10), and those that pause.
+// Prints what it checked and the times, and exits 1 on the first difference.
 import { spawnSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -155,13 +155,18 @@ try {
   // Reference inputs, pasted (the text area keeps only LF line ends) and run
   // from the keyboard; every third opened with the file picker instead, as
   // its exact bytes.
+  // Of the reference cases every Nth, and every one that pauses.
   const folders = options.folders.flatMap(inputFolders);
-  const sample = folders.filter((f, i) => !f.includes("case_") || i % options.every === 0);
+  const pausesOf = (folder) => {
+    const caseFile = join(folder, "case.json");
+    return existsSync(caseFile) ? JSON.parse(readFileSync(caseFile)).pauses || 0 : 0;
+  };
+  const sample = folders.filter((f, i) => !f.includes("case_") || i % options.every === 0 ||
+    pausesOf(f) > 0);
   const runTimes = [];
   for (const [i, folder] of sample.entries()) {
     const input = readFileSync(join(folder, "DATOS.DAT"));
-    const caseFile = join(folder, "case.json");
-    const pauses = existsSync(caseFile) ? JSON.parse(readFileSync(caseFile)).pauses || 0 : 0;
+    const pauses = pausesOf(folder);
     const before = await runs();
     const t = Date.now();
     if (i % 3 === 2) {
