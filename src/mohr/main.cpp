@@ -39,7 +39,8 @@ constexpr char kUsage[] =
 
 // "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
 // with an ellipsis where the message would be too long.
-[[noreturn]] void refuseArguments(const char* reason, const char* argument) {
+[[noreturn]] void refuseArguments(const char* reason, const char* word) {
+  const char* argument = mohr::platform::spellForMessage(word);
   char message[512];
   std::size_t length = 0;
   auto put = [&](const char* piece, std::size_t n) {
@@ -83,11 +84,13 @@ mohr::MohrValues values;
 int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
+  argv = mohr::platform::commandWords(argc, argv);
   bool json = false;
   const char* folder = nullptr;
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
+    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
+        mohr::platform::isSystemHelpRequest(argument)) {
       writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
       return 0;
     }
