@@ -1,5 +1,5 @@
-// Cost of each field of the writers beside the bare std::to_chars call it
-// wraps, on the same values, and the ratio of the two.
+// Cost of each field of the writers beside the bare std::to_chars call that
+// gives the same digits, on the same values, and the ratio of the two.
 //
 //   writers_bench [benchmark flags]     (pinned: taskset -c 3 writers_bench)
 //
@@ -68,7 +68,7 @@ constexpr Field kFields[] = {{"F18.8", 'F', 18, 8}, {"F10.7", 'F', 10, 7}, {"F10
                              {"F10.4", 'F', 10, 4}, {"E20.8", 'E', 20, 8}, {"E15.8", 'E', 15, 8},
                              {"free15", 'G', 15, 0}};
 
-// The to_chars call the free-format field makes for a value: fixed with
+// The to_chars call giving the free-format field's digits: fixed with
 // 7 - D decimals, or scientific with 7.
 struct FreeCall {
   std::chars_format format;

@@ -20,7 +20,6 @@ constexpr char kEndOfFileMark = 0x1A;  // a line of this byte alone ends the fil
 // feed or the end of the file follows, they end the record; otherwise they
 // are handed out as characters.
 struct Source {
-  char bytes[kBufferBytes];
   std::size_t position;  // next unread byte in `bytes`
   std::size_t end;       // bytes[0, end) came from the last read of the unit
   // The last read of the unit gave nothing: the file has no more bytes.
@@ -37,9 +36,12 @@ struct Source {
   // Carriage returns taken from the buffer that turned out to be characters
   // (no line end after them), still to be handed out.
   std::uint64_t heldCarriageReturns;
+  // Last, and the record on a page boundary: a short input file and the
+  // state above share one page.
+  char bytes[kBufferBytes];
 };
 
-Source source;
+alignas(4096) Source source;
 
 int peekByte() {
   Source& s = source;

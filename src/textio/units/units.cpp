@@ -28,20 +28,70 @@ struct Unit {
   // A unit that replaces its file writes a new one, `fresh`, which becomes
   // `name` at the normal end and is removed at a failure.
   bool replacing;
-  char name[platform::kNameCapacity];
-  char fresh[platform::kNameCapacity + 24];
-  char path[platform::kPathCapacity];
+  // Its texts, one after another in `UnitTable::texts` from `name` up to
+  // `textsEnd`: the name as asked, the full path name, and `fresh` (nullptr
+  // unless replacing).
+  char* name;
+  char* path;
+  char* fresh;
+  char* textsEnd;
 };
 
-// Zero-filled at start like the rest of the run's state; `fd` 0 there means
-// "never opened", told apart by `named`.
 constexpr int kMaxUnits = 4;
-Unit units[kMaxUnits];
-
-// Files the run reads that are not units of its own (the companion's
-// RESULTS.DAT): no output may be one of them.
 constexpr int kMaxApart = 2;
-const char* keptApart[kMaxApart];
+constexpr std::size_t kNameRoom = platform::kNameCapacity;
+constexpr std::size_t kFreshRoom = platform::kNameCapacity + 24;
+constexpr std::size_t kUnitTexts = kNameRoom + platform::kPathCapacity + kFreshRoom;
+
+// The units' state and their texts in one record, the texts packed as they
+// come rather than in buffers of their longest size each: a run touches a
+// page of it, not one for each text of each unit. Zero-filled at start like
+// the rest of the run's state; `fd` 0 there means "never opened", told apart
+// by `named`.
+struct UnitTable {
+  Unit units[kMaxUnits];
+  // Files the run reads that are not units of its own (the companion's
+  // RESULTS.DAT): no output may be one of them.
+  const char* keptApart[kMaxApart];
+  std::size_t textsUsed;
+  char texts[kMaxUnits * kUnitTexts];
+};
+alignas(4096) UnitTable table;
+Unit (&units)[kMaxUnits] = table.units;
+const char* (&keptApart)[kMaxApart] = table.keptApart;
+
+// Moves the texts of every unit but `self` down to the start, in the order
+// they lie in. Signals are held: the handler that closes the units reads them.
+void packTexts(const Unit& self) {
+  holdEndingSignals();
+  char* to = table.texts;
+  for (;;) {
+    Unit* next = nullptr;
+    for (Unit& u : units)
+      if (&u != &self && u.name != nullptr && u.name >= to &&
+          (next == nullptr || u.name < next->name))
+        next = &u;
+    if (next == nullptr)
+      break;
+    const std::ptrdiff_t shift = next->name - to;
+    const std::size_t size = static_cast<std::size_t>(next->textsEnd - next->name);
+    std::memmove(to, next->name, size);
+    next->name -= shift;
+    next->path = next->path != nullptr ? next->path - shift : nullptr;
+    next->fresh = next->fresh != nullptr ? next->fresh - shift : nullptr;
+    next->textsEnd -= shift;
+    to += size;
+  }
+  table.textsUsed = static_cast<std::size_t>(to - table.texts);
+  releaseEndingSignals();
+}
+
+// The text just written at `text`, after the unit's others, is kept: the
+// next one goes after it. startUnit made room for the longest of all three.
+void keepText(Unit& u, char* text) {
+  u.textsEnd = text + std::strlen(text) + 1;
+  table.textsUsed = static_cast<std::size_t>(u.textsEnd - table.texts);
+}
 
 Unit* findUnit(int number) {
   for (Unit& u : units)
@@ -91,11 +141,23 @@ Unit& startUnit(int number, const char* name) {
   u.identified = false;
   u.replacing = false;
   u.recordsEnd = 0;
+  // Its earlier texts are given up; the new ones go at the end of those in
+  // use, after the others are packed when the longest might not fit.
+  u.named = false;
+  if (u.name != nullptr && u.textsEnd == table.texts + table.textsUsed)
+    table.textsUsed = static_cast<std::size_t>(u.name - table.texts);
+  u.name = nullptr;
+  if (sizeof table.texts - table.textsUsed < kUnitTexts)
+    packTexts(u);
+  u.name = table.texts + table.textsUsed;
+  u.path = nullptr;
+  u.fresh = nullptr;
   std::size_t length = std::strlen(name);
-  if (length >= sizeof u.name)
-    length = sizeof u.name - 1;
+  if (length >= kNameRoom)
+    length = kNameRoom - 1;
   std::memcpy(u.name, name, length);
   u.name[length] = '\0';
+  keepText(u, u.name);
   return u;
 }
 
@@ -118,7 +180,9 @@ bool isTaken(const platform::FileIdentity& file, const Unit& self) {
 
 void openUnit(int unit, const char* name, OpenStatus status) {
   Unit& u = startUnit(unit, name);
-  platform::formFullPath(u.path, sizeof u.path, name);
+  u.path = u.textsEnd;
+  platform::formFullPath(u.path, platform::kPathCapacity, name);
+  keepText(u, u.path);
   u.named = true;
 
   platform::OpenedFile file;
@@ -127,9 +191,13 @@ void openUnit(int unit, const char* name, OpenStatus status) {
     platform::FileIdentity target;
     if (platform::identifyFile(name, target) && isTaken(target, u))
       reportFailure(kOpenFailure, unit);
-    if (const int failure = platform::openReplacing(name, u.fresh, sizeof u.fresh, file);
-        failure != 0)
+    char* fresh = u.textsEnd;
+    if (const int failure = platform::openReplacing(name, fresh, kFreshRoom, file); failure != 0)
       reportFailure(failure, unit);
+    if (file.fresh) {
+      keepText(u, fresh);
+      u.fresh = fresh;
+    }
     u.replacing = file.fresh;
   } else {
     const platform::OpenRequest request = {status == OpenStatus::Old, true};
@@ -161,7 +229,7 @@ void keepOutputsApartFrom(const char* name) {
 
 void attachStandardOutput(int unit) {
   Unit& u = startUnit(unit, platform::standardOutputName());
-  std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
+  u.path = u.name;
   u.named = true;
   u.borrowed = true;
   u.fd = platform::standardOutput();

@@ -150,7 +150,7 @@ void formatFixedPoint(float x, int w, int d, char* out) {
   }
   NumberText number;
   char* text = number.text();
-  int n = fixedDigits(parts.magnitude, d, text);
+  int n = fixedDigits(parts, d, text);
   if (d == 0)
     text[n++] = '.';
   placeNumber(number, n, parts, w, out);
@@ -171,7 +171,7 @@ void formatExponent(float x, int w, int d, char* out) {
   NumberText number;
   char* text = number.text();
   int k;
-  significantDigits(parts.magnitude, d, text + 1, &k);
+  significantDigits(parts, d, text + 1, &k);
   text[2] = text[1];
   text[1] = '.';
   text[0] = '0';

@@ -1,22 +1,12 @@
 #include "textio/writers/free_format_writer.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "textio/writers/decimal_output.h"
 
 namespace textio {
 namespace {
-
-// Magnitude bounds of the fixed form, one per count of digits before the
-// point: the magnitude rounds, at seven decimals, to 10^(D-1) or more exactly
-// when it is at least kRoundsUpTo[D] = 10^(D-1) - 0.5E-7. No 32-bit value lies
-// between such a bound and the double nearest it (they are not dyadic, and the
-// floats near them are much coarser than a double's rounding), so comparing
-// the exact magnitude with these doubles decides as the rounded digits would.
-constexpr double kRoundsUpTo[] = {
-    0.09999995,    0.99999995,     9.99999995,      99.99999995,      999.99999995,
-    9999.99999995, 99999.99999995, 999999.99999995, 9999999.99999995,  // 10^7: exponent form
-};
 
 void place(char* out, const char* text, int n) {
   std::memcpy(out, text, static_cast<std::size_t>(n));
@@ -101,19 +91,24 @@ void formatFreeReal(float x, char out[kFreeFormatRealWidth]) {
   char bytes[kFreeFormatRealWidth + kMaxDigitChars + 8];
   std::memset(bytes, ' ', kFreeFormatRealWidth);
   char* text = bytes + kFreeFormatRealWidth;
-  const double m = parts.magnitude;
+  // D, the digits before the point once the magnitude is rounded to seven
+  // decimals (-1 when that is below 0.1), picks the form: fixed for D from 0
+  // to 7.
+  std::uint64_t rounded = 0;
+  int before = -1;
+  if (parts.kind == RealClass::Finite && scaledDigits(parts, 7, &rounded)) {
+    for (std::uint64_t bound = 1000000; rounded >= bound && before < 8; bound *= 10)
+      ++before;
+  }
   int n;
-  if (m < kRoundsUpTo[0] || m >= kRoundsUpTo[8]) {
+  if (before < 0 || before > 7) {
     // Exponent form, zero included: d.dddddddE, the exponent's sign, two digits.
     int k;
-    n = significantDigits(m, 8, text, &k);
+    n = significantDigits(parts, 8, text, &k);
     n += exponentTail(k, text + n);
   } else {
     // Fixed form: 7 - D decimals, the point always written, then 4 blanks.
-    int before = 0;  // D, the digits before the point of the rounded magnitude
-    for (int d = 1; d <= 7; ++d)
-      before += m >= kRoundsUpTo[d] ? 1 : 0;
-    n = fixedDigits(m, 7 - before, text);
+    n = fixedDigits(parts, 7 - before, text);
     if (before == 7)
       text[n++] = '.';
     std::memcpy(text + n, "    ", 4);

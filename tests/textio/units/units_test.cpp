@@ -227,6 +227,34 @@ TEST_F(UnitsTest, PathIsKnownFromTheOpeningOn) {
   EXPECT_STREQ(textio::unitPath(kInputUnit), folder.file("DATOS.DAT").c_str());
 }
 
+// The units' texts share one store: units opened again and again, more
+// often than it holds at once, keep every name whole, and the new file of a
+// replacing unit, moved with the others, still takes its name at the end.
+TEST_F(UnitsTest, UnitsOpenedAgainAndAgainKeepTheirTexts) {
+  folder.write("DATOS.DAT", "1\n");
+  folder.write("MOHR.SVG", "old picture\n");
+  const std::string inputPath = folder.file("DATOS.DAT");
+  const ChildOutcome run = inChild([&] {
+    textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+    textio::openUnit(3, "MOHR.SVG", OpenStatus::Replace);
+    for (int i = 0; i < 3000; ++i) {
+      const std::string report = "R" + std::to_string(i) + std::string(i % 97, 'x') + ".DAT";
+      textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
+      textio::openUnit(kReportUnit, report.c_str(), OpenStatus::Unknown);
+      if (inputPath != textio::unitPath(kInputUnit) ||
+          folder.file(report) != textio::unitPath(kReportUnit) ||
+          folder.file("MOHR.SVG") != textio::unitPath(3))
+        _exit(100);
+      unlink(report.c_str());
+    }
+    append(3, "new picture");
+    textio::finishRun();
+  });
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(folder.read("MOHR.SVG"), "new picture\r\n");
+}
+
 TEST_F(UnitsTest, InputIsReadFromItsStartAndLeftAsItWas) {
   const std::string bytes = "3\r\nMPa\n1, 2, 3\n\x1a";
   folder.write("DATOS.DAT", bytes);

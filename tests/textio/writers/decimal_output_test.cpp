@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -44,12 +45,15 @@ TEST_F(WriterTest, DecomposeTakesClassSignAndValueFromTheBits) {
     EXPECT_EQ(parts.kind, c.kind) << c.value;
     EXPECT_EQ(parts.negative, c.negative) << c.value;
     EXPECT_EQ(std::bit_cast<std::uint64_t>(parts.magnitude), c.magnitudeBits) << c.value;
+    // The exact value, also as significand and power of two.
+    const double exact = std::ldexp(static_cast<double>(parts.significand), parts.exponent);
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(exact), c.magnitudeBits) << c.value;
   }
 }
 
-std::string fixed(double magnitude, int decimals) {
+std::string fixed(const textio::RealParts& parts, int decimals) {
   char out[textio::kMaxDigitChars];
-  return {out, static_cast<std::size_t>(textio::fixedDigits(magnitude, decimals, out))};
+  return {out, static_cast<std::size_t>(textio::fixedDigits(parts, decimals, out))};
 }
 
 // The digits are those of the exact binary value, rounded once; halfway goes
@@ -76,7 +80,7 @@ TEST_F(WriterTest, FixedDigitsRoundTheExactValueTiesToEven) {
       {"0x7F7FFFFF", 0, "340282346638528859811704183484516925440"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(fixed(textio::decompose(value(c.value)).magnitude, c.decimals), c.digits)
+    EXPECT_EQ(fixed(textio::decompose(value(c.value)), c.decimals), c.digits)
         << c.value << " to " << c.decimals;
   }
 }
@@ -100,8 +104,8 @@ TEST_F(WriterTest, SignificantDigitsGiveDigitsAndExponent) {
   for (const auto& c : cases) {
     char out[textio::kMaxDigitChars] = {};
     int exponent = 99;
-    const int n = textio::significantDigits(textio::decompose(value(c.value)).magnitude, c.count,
-                                            out, &exponent);
+    const int n =
+        textio::significantDigits(textio::decompose(value(c.value)), c.count, out, &exponent);
     EXPECT_EQ(std::string(out, static_cast<std::size_t>(n)), c.digits) << c.value;
     EXPECT_EQ(exponent, c.exponent) << c.value;
   }

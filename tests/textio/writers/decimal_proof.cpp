@@ -1,11 +1,21 @@
 // Checks every field of the report's writers against a second, independent
 // path for 32-bit bit patterns: glibc's printf conversions on a double built
 // from the bits by integer-to-double conversion and ldexp, with the field
-// assembled here from the rules, sharing no code with the writers.
+// assembled here from the rules, sharing no code with the writers. And the
+// writers' own digits, in every form they serve (0 to 9 decimals, 1 to 9
+// significant digits), against std::to_chars on that double; a pattern and
+// its negative share one reference.
 //
 //   textio_decimal_proof sample [threads]  every 101st pattern and the
 //                                          patterns around the boundaries
+//                                          (the digits: every 707th pattern
+//                                          and the boundaries)
 //   textio_decimal_proof all [threads]     all 2^32 patterns
+//   textio_decimal_proof digits [threads]  the digits alone, in the forms
+//                                          the report uses (0 to 8
+//                                          decimals, 8 significant digits),
+//                                          of every finite magnitude: a
+//                                          shorter exhaustive run
 //
 // Runs with the program's floating-point mode (subnormals flushed and read
 // as zero), which the worker threads inherit.
@@ -19,11 +29,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
 #include "startup/fp_mode.h"
 #include "support/proof_run.h"
+#include "textio/writers/decimal_output.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
 
@@ -160,9 +172,15 @@ enum Field { F18_8, F10_7, F10_6, F10_4, E20_8, E15_8, Free15, kFields };
 const char* const kFieldNames[kFields] = {"F18.8", "F10.7", "F10.6",  "F10.4",
                                           "E20.8", "E15.8", "free 15"};
 
+// The digit routine's forms: fixed with 0 to 9 decimals, then 1 to 9
+// significant digits.
+constexpr int kForms = 2 * textio::kMaxDecimals + 1;
+
 struct Tally {
   std::uint64_t checked = 0;
   std::uint64_t mismatches[kFields] = {};
+  std::uint64_t digitsChecked = 0;
+  std::uint64_t digitMismatches[kForms] = {};
 };
 
 std::mutex reportLock;
@@ -211,6 +229,65 @@ void check(std::uint32_t bits, Tally& tally) {
   ++tally.checked;
 }
 
+void reportDigitMismatch(std::uint32_t bits, int form, const char* ours, int oursLength,
+                         const char* theirs, int theirsLength) {
+  std::lock_guard<std::mutex> guard(reportLock);
+  if (++reported > 40)
+    return;
+  const bool fixed = form <= textio::kMaxDecimals;
+  std::printf("MISMATCH 0x%08X %s %d ours \"%.*s\" to_chars \"%.*s\"\n", bits,
+              fixed ? "decimals" : "significant", fixed ? form : form - textio::kMaxDecimals,
+              oursLength, ours, theirsLength, theirs);
+}
+
+// The forms the report's fields and free format use.
+bool reportForm(int form) {
+  return form <= 8 || form == textio::kMaxDecimals + 8;
+}
+
+// The digits of the magnitude of `bits`, and of its negative unless
+// `magnitudeOnly`, in every form (the report's only if `reportOnly`), against
+// std::to_chars on the reference double.
+void checkDigits(std::uint32_t bits, Tally& tally, bool magnitudeOnly = false,
+                 bool reportOnly = false) {
+  const Reference r = reference(bits & 0x7FFFFFFFu);
+  if (r.nan || r.infinite)
+    return;
+  const textio::RealParts parts[2] = {textio::decompose(std::bit_cast<float>(bits)),
+                                      textio::decompose(std::bit_cast<float>(bits ^ 0x80000000u))};
+  char theirs[textio::kMaxDigitChars + 16];
+  char ours[textio::kMaxDigitChars];
+  for (int form = 0; form < kForms; ++form) {
+    if (reportOnly && !reportForm(form))
+      continue;
+    const bool fixed = form <= textio::kMaxDecimals;
+    const int precision = fixed ? form : form - textio::kMaxDecimals - 1;
+    const auto done =
+        std::to_chars(theirs, theirs + sizeof theirs, r.value,
+                      fixed ? std::chars_format::fixed : std::chars_format::scientific, precision);
+    int theirsLength = static_cast<int>(done.ptr - theirs);
+    *done.ptr = '\0';
+    int theirExponent = 0;
+    if (!fixed) {
+      // "d.ddd" then "e", the exponent's sign and its digits.
+      const char* e = std::strchr(theirs, 'e');
+      theirExponent = std::atoi(e + 1);
+      theirsLength = static_cast<int>(e - theirs);
+    }
+    for (const textio::RealParts& p : magnitudeOnly ? std::span(parts, 1) : std::span(parts)) {
+      int exponent = theirExponent;
+      const int n = fixed ? textio::fixedDigits(p, precision, ours)
+                          : textio::significantDigits(p, precision + 1, ours, &exponent);
+      if (n != theirsLength || exponent != theirExponent ||
+          std::memcmp(ours, theirs, static_cast<std::size_t>(n)) != 0) {
+        ++tally.digitMismatches[form];
+        reportDigitMismatch(bits, form, ours, n, theirs, theirsLength);
+      }
+    }
+  }
+  tally.digitsChecked += magnitudeOnly ? 1 : 2;
+}
+
 bool modeIsSet() {
   volatile float subnormal = std::bit_cast<float>(std::uint32_t{1});
   volatile float one = 1.0f;
@@ -234,6 +311,10 @@ std::vector<std::uint32_t> boundaryPatterns() {
     literals.push_back(powers[used++]);
   }
   std::vector<std::uint32_t> patterns;
+  // Where the digit routine's arithmetic changes: the largest and smallest
+  // binary exponents of its paths, and the subnormals.
+  for (const char* literal : {"1.7E-5", "3.4E-4", "1.8E10", "1.8E19", "1.0E-40", "1.0E-45"})
+    literals.push_back(literal);
   for (const char* literal : literals) {
     float value = 0.0f;
     std::from_chars(literal, literal + std::strlen(literal), value);
@@ -253,6 +334,10 @@ std::vector<std::uint32_t> boundaryPatterns() {
 int main(int argc, char** argv) {
   bool all = false;
   unsigned threads = 0;
+  const bool digitsOnly = argc > 1 && std::strcmp(argv[1], "digits") == 0;
+  char allWord[] = "all";
+  if (digitsOnly)
+    argv[1] = allWord;
   if (!test_support::readProofArguments(argc, argv, std::thread::hardware_concurrency(), all,
                                         threads))
     return 2;
@@ -272,8 +357,9 @@ int main(int argc, char** argv) {
   // boundary patterns. Handed out in blocks of indices.
   const std::vector<std::uint32_t> boundaries =
       all ? std::vector<std::uint32_t>{} : boundaryPatterns();
-  const std::uint64_t strided =
-      all ? (std::uint64_t{1} << 32) : ((std::uint64_t{1} << 32) + 100) / 101;
+  const std::uint64_t strided = digitsOnly ? (std::uint64_t{1} << 31)
+                                : all      ? (std::uint64_t{1} << 32)
+                                           : ((std::uint64_t{1} << 32) + 100) / 101;
   const std::uint64_t total = strided + boundaries.size();
   test_support::PatternBlocks blocks(total);
   std::vector<Tally> tallies(threads);
@@ -289,7 +375,16 @@ int main(int argc, char** argv) {
       for (std::uint64_t i = first; i < last; ++i) {
         const std::uint32_t bits =
             i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
+        if (digitsOnly) {
+          checkDigits(bits, tally, true, true);
+          ++tally.checked;
+          continue;
+        }
         check(bits, tally);
+        // All: each finite magnitude once, with both signs. Sample: every
+        // seventh strided pattern, and the boundaries.
+        if (all ? bits < 0x80000000u : (i >= strided || i % 7 == 0))
+          checkDigits(bits, tally);
       }
     }
   });
@@ -299,16 +394,37 @@ int main(int argc, char** argv) {
     sum.checked += tally.checked;
     for (int f = 0; f < kFields; ++f)
       sum.mismatches[f] += tally.mismatches[f];
+    sum.digitsChecked += tally.digitsChecked;
+    for (int f = 0; f < kForms; ++f)
+      sum.digitMismatches[f] += tally.digitMismatches[f];
   }
   std::uint64_t mismatches = 0;
-  std::printf("%s: %llu bit patterns, %u threads, %.1f s\n", all ? "all" : "sample",
+  std::printf("%s: %llu bit patterns, %u threads, %.1f s\n",
+              digitsOnly ? "digits"
+              : all      ? "all"
+                         : "sample",
               static_cast<unsigned long long>(sum.checked), threads, seconds);
-  for (int f = 0; f < kFields; ++f) {
+  for (int f = 0; f < (digitsOnly ? 0 : kFields); ++f) {
     std::printf("  %-7s %llu mismatches\n", kFieldNames[f],
                 static_cast<unsigned long long>(sum.mismatches[f]));
     mismatches += sum.mismatches[f];
   }
+  std::printf("digits against std::to_chars, %llu finite patterns:\n",
+              static_cast<unsigned long long>(sum.digitsChecked));
+  for (int f = 0; f < kForms; ++f) {
+    if (digitsOnly && !reportForm(f))
+      continue;
+    const bool fixed = f <= textio::kMaxDecimals;
+    std::printf("  %-11s %d  %llu mismatches\n", fixed ? "decimals" : "significant",
+                fixed ? f : f - textio::kMaxDecimals,
+                static_cast<unsigned long long>(sum.digitMismatches[f]));
+    mismatches += sum.digitMismatches[f];
+  }
   if (modeLost)
     std::printf("a worker thread ran without the floating-point mode\n");
-  return mismatches == 0 && !modeLost && sum.checked == total ? 0 : 1;
+  // Every finite pattern, once: all but the 2^24 with the largest exponent
+  // (digits: the positive half).
+  const std::uint64_t finite = (std::uint64_t{1} << 32) - (std::uint64_t{1} << 24);
+  const bool digitsComplete = !all || sum.digitsChecked == (digitsOnly ? finite / 2 : finite);
+  return mismatches == 0 && !modeLost && sum.checked == total && digitsComplete ? 0 : 1;
 }
