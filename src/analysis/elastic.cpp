@@ -4,7 +4,7 @@ namespace analysis {
 
 // Nothing is tested before use: nu = -1 makes G infinite, E = 0 makes
 // halfInverseG infinite, and those values are reported as they come.
-ElasticModuli elasticModuli(float youngModulus, float poissonRatio) {
+ElasticModuli elasticModuli(Single youngModulus, Single poissonRatio) {
   ElasticModuli moduli;
   moduli.shearModulus = youngModulus / ((poissonRatio + 1.0f) * 2.0f);
   moduli.twoG = moduli.shearModulus + moduli.shearModulus;
@@ -13,27 +13,27 @@ ElasticModuli elasticModuli(float youngModulus, float poissonRatio) {
 }
 
 // Infinite for nu = 0.5 (NaN when E * nu is zero too).
-float lameConstant(float youngModulus, float poissonRatio) {
+Single lameConstant(Single youngModulus, Single poissonRatio) {
   return (youngModulus * poissonRatio) /
          ((1.0f + poissonRatio) * ((1.0f - poissonRatio) - poissonRatio));
 }
 
 // Shear entries are tensor components on both sides: strain = stress / (2G).
-CaseType convertTensor(CaseType caseType, const PassStart& p, float youngModulus,
-                       float poissonRatio, const ElasticModuli& moduli, Tensor3& converted) {
+CaseType convertTensor(CaseType caseType, const PassStart& p, Single youngModulus,
+                       Single poissonRatio, const ElasticModuli& moduli, Tensor3& converted) {
   Tensor3& c = converted;
-  const float nu = poissonRatio;
+  const Single nu = poissonRatio;
   CaseType next;
-  float shearFactor;
+  Single shearFactor;
   if (caseType == 3) {
-    const float r = 1.0f / youngModulus;
+    const Single r = 1.0f / youngModulus;
     c(1, 1) = (p.t11 - nu * p.sumT22T33) * r;
     c(2, 2) = (p.t22 - nu * (p.t11 + p.t33)) * r;
     c(3, 3) = (p.t33 - nu * p.sumT11T22) * r;
     shearFactor = moduli.halfInverseG;
     next = 4;
   } else {
-    const float lambdaI1 = lameConstant(youngModulus, poissonRatio) * p.firstInvariant;
+    const Single lambdaI1 = lameConstant(youngModulus, poissonRatio) * p.firstInvariant;
     c(1, 1) = p.t11 * moduli.twoG + lambdaI1;
     c(2, 2) = p.t22 * moduli.twoG + lambdaI1;
     c(3, 3) = p.t33 * moduli.twoG + lambdaI1;

@@ -7,20 +7,20 @@ namespace analysis {
 
 // G = E / ((nu + 1) * 2), 2G = G + G, 1/(2G) = 0.5 / G; computed once per run.
 struct ElasticModuli {
-  float shearModulus;
-  float twoG;
-  float halfInverseG;
+  Single shearModulus;
+  Single twoG;
+  Single halfInverseG;
 };
-ElasticModuli elasticModuli(float youngModulus, float poissonRatio);
+ElasticModuli elasticModuli(Single youngModulus, Single poissonRatio);
 
 // Lame's constant (E * nu) / ((1 + nu) * ((1 - nu) - nu)).
-float lameConstant(float youngModulus, float poissonRatio);
+Single lameConstant(Single youngModulus, Single poissonRatio);
 
 // Hooke's law on the pass-start copies: strain from stress for case type 3,
 // stress from strain for 4. Fills the symmetric `converted` and returns the
 // case type of the pass on it (4 after strain from stress, 3 after stress
 // from strain).
-CaseType convertTensor(CaseType caseType, const PassStart& p, float youngModulus,
-                       float poissonRatio, const ElasticModuli& moduli, Tensor3& converted);
+CaseType convertTensor(CaseType caseType, const PassStart& p, Single youngModulus,
+                       Single poissonRatio, const ElasticModuli& moduli, Tensor3& converted);
 
 }  // namespace analysis

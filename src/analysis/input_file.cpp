@@ -7,6 +7,7 @@
 namespace analysis {
 namespace {
 
+using numeric::stored;
 using textio::ReadItem;
 
 // A request with no items consumes one record, whatever it holds.
@@ -15,13 +16,14 @@ void skipRecord() {
 }
 
 void readVector(Vector3& v) {
-  const ReadItem items[] = {ReadItem::real(v(1)), ReadItem::real(v(2)), ReadItem::real(v(3))};
+  const ReadItem items[] = {ReadItem::real(stored(v(1))), ReadItem::real(stored(v(2))),
+                            ReadItem::real(stored(v(3)))};
   textio::readValues(items, 3);
 }
 
 void readTensorRow(Tensor3& t, int row) {
-  const ReadItem items[] = {ReadItem::real(t(row, 1)), ReadItem::real(t(row, 2)),
-                            ReadItem::real(t(row, 3))};
+  const ReadItem items[] = {ReadItem::real(stored(t(row, 1))), ReadItem::real(stored(t(row, 2))),
+                            ReadItem::real(stored(t(row, 3)))};
   textio::readValues(items, 3);
 }
 

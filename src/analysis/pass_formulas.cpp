@@ -1,7 +1,5 @@
 #include "analysis/pass_formulas.h"
 
-#include <cmath>
-
 #include "numeric/arc_cosine.h"
 
 namespace analysis {
@@ -12,16 +10,16 @@ constexpr float kPi = 3.1415927f;
 
 // Ordering as a list sorted largest first: NaN after every number, equal
 // values (and NaNs among themselves) in index order.
-bool comesBefore(float x, float y) {
-  if (std::isnan(y))
-    return !std::isnan(x);
+bool comesBefore(Single x, Single y) {
+  if (numeric::isNan(y))
+    return !numeric::isNan(x);
   return x > y;
 }
 
 }  // namespace
 
 void unitVector(const Vector3& v, Vector3& unit) {
-  const float length = std::sqrt((v(1) * v(1) + v(2) * v(2)) + v(3) * v(3));
+  const Single length = numeric::squareRoot((v(1) * v(1) + v(2) * v(2)) + v(3) * v(3));
   const Vector3 source = v;
   for (int i = 1; i <= 3; ++i)
     unit(i) = source(i) / length;
@@ -36,13 +34,13 @@ void matrixProduct(const Tensor3& t, const Vector3& x, Vector3& y) {
 
 DirectionParts directionParts(const Vector3& s, const Vector3& n) {
   DirectionParts parts;
-  const float q = (s(1) * s(1) + s(2) * s(2)) + s(3) * s(3);
-  parts.magnitude = std::sqrt(q);
+  const Single q = (s(1) * s(1) + s(2) * s(2)) + s(3) * s(3);
+  parts.magnitude = numeric::squareRoot(q);
   parts.normal = (s(1) * n(1) + s(2) * n(2)) + s(3) * n(3);
   // Never negative in exact arithmetic: when rounding makes it so (a direction
   // along a principal axis, a hydrostatic state) the shear is zero, not NaN.
-  const float difference = q - parts.normal * parts.normal;
-  parts.shear = difference < 0.0f ? 0.0f : std::sqrt(difference);
+  const Single difference = q - parts.normal * parts.normal;
+  parts.shear = difference < 0.0f ? Single(0.0f) : numeric::squareRoot(difference);
   parts.gamma = parts.shear + parts.shear;
   return parts;
 }
@@ -76,9 +74,9 @@ Polynomial characteristicPolynomial(const PassStart& p) {
 // equal or a value is NaN, the values are sorted instead, so that the order
 // always names three distinct principal values.
 PrincipalOrder orderPrincipalValues(const Vector3& d) {
-  const float d1 = d(1);
-  const float d2 = d(2);
-  const float d3 = d(3);
+  const Single d1 = d(1);
+  const Single d2 = d(2);
+  const Single d3 = d(3);
   if (d1 > d2 && d1 > d3) {
     return d2 > d3 ? PrincipalOrder{1, 2, 3} : PrincipalOrder{1, 3, 2};
   }
@@ -101,14 +99,14 @@ PrincipalOrder orderPrincipalValues(const Vector3& d) {
 
 void directionAngles(const Tensor3& v, int k, float angle[3]) {
   for (int j = 1; j <= 3; ++j)
-    angle[j - 1] = (numeric::arcCosine(v(j, k)) / kPi) * 180.0f;
+    angle[j - 1] = (Single(numeric::arcCosine(v(j, k))) / kPi) * 180.0f;
 }
 
-float maximumShear(float p1, float p3) {
+Single maximumShear(Single p1, Single p3) {
   return (p1 - p3) * 0.5f;
 }
 
-void setPrincipalTensor(Tensor3& t, float p1, float p2, float p3) {
+void setPrincipalTensor(Tensor3& t, Single p1, Single p2, Single p3) {
   for (int i = 1; i <= 3; ++i) {
     for (int j = 1; j <= 3; ++j)
       t(i, j) = 0.0f;

@@ -6,6 +6,7 @@
 
 namespace analysis {
 
+using numeric::Single;
 using numeric::Tensor3;
 using numeric::Vector3;
 
@@ -23,11 +24,11 @@ struct PrincipalOrder {
 // conversion uses these after the solver and the principal tensor have
 // overwritten the pass's tensor.
 struct PassStart {
-  float t11, t22, t33;
-  float t12, t13, t23;
-  float sumT11T22;
-  float sumT22T33;
-  float firstInvariant;
+  Single t11, t22, t33;
+  Single t12, t13, t23;
+  Single sumT11T22;
+  Single sumT22T33;
+  Single firstInvariant;
 };
 
 // unit(i) = v(i) / sqrt((v1*v1 + v2*v2) + v3*v3); a zero vector gives NaN.
@@ -38,10 +39,10 @@ void matrixProduct(const Tensor3& t, const Vector3& x, Vector3& y);
 
 // The parts of s = T n along a unit direction n.
 struct DirectionParts {
-  float magnitude;  // |s|
-  float normal;     // s . n
-  float shear;      // sqrt(|s|^2 - (s . n)^2), 0 when rounding makes it negative
-  float gamma;      // shear + shear, the engineering (angular) strain
+  Single magnitude;  // |s|
+  Single normal;     // s . n
+  Single shear;      // sqrt(|s|^2 - (s . n)^2), 0 when rounding makes it negative
+  Single gamma;      // shear + shear, the engineering (angular) strain
 };
 DirectionParts directionParts(const Vector3& s, const Vector3& n);
 
@@ -50,9 +51,9 @@ PassStart takePassStart(const Tensor3& t);
 
 // Coefficients of -S^3 + I1 S^2 + c2 S + c3 = det(T - S 1).
 struct Polynomial {
-  float firstInvariant;  // I1
-  float c2;              // -I2
-  float c3;              // I3
+  Single firstInvariant;  // I1
+  Single c2;              // -I2
+  Single c3;              // I3
 };
 Polynomial characteristicPolynomial(const PassStart& p);
 
@@ -64,9 +65,9 @@ PrincipalOrder orderPrincipalValues(const Vector3& d);
 void directionAngles(const Tensor3& v, int k, float angle[3]);
 
 // (p1 - p3) * 0.5
-float maximumShear(float p1, float p3);
+Single maximumShear(Single p1, Single p3);
 
 // Overwrites `t` with diag(p1, p2, p3), zero off the diagonal.
-void setPrincipalTensor(Tensor3& t, float p1, float p2, float p3);
+void setPrincipalTensor(Tensor3& t, Single p1, Single p2, Single p3);
 
 }  // namespace analysis

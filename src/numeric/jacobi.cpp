@@ -1,7 +1,5 @@
 #include "numeric/jacobi.h"
 
-#include <cmath>
-
 #include "textio/pause/pause.h"
 
 namespace numeric {
@@ -39,9 +37,9 @@ constexpr PairPlan kPairs[3] = {
 };
 
 // e' = e - s*(f + e*tau), f' = f + s*(e - f*tau), both from the old e and f.
-inline void rotate(float& e, float& f, float s, float tau) {
-  const float oldE = e;
-  const float oldF = f;
+inline void rotate(Single& e, Single& f, Single s, Single tau) {
+  const Single oldE = e;
+  const Single oldF = f;
   e = oldE - s * (oldF + oldE * tau);
   f = oldF + s * (oldE - oldF * tau);
 }
@@ -66,43 +64,43 @@ bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade) {
 
   for (int sweep = 1; sweep <= kSweepLimit; ++sweep) {
     // Tested only here, at the start of a sweep. A NaN sum never equals zero.
-    const float sum = (std::fabs(a(1, 2)) + std::fabs(a(1, 3))) + std::fabs(a(2, 3));
+    const Single sum = (absolute(a(1, 2)) + absolute(a(1, 3))) + absolute(a(2, 3));
     if (sum == 0.0f) {
       if (sweepsMade != nullptr)
         *sweepsMade = sweep - 1;
       return true;
     }
-    const float threshold =
-        sweep < kFirstSweepRotatingAll ? (kThresholdFactor * sum) / kElementCount : 0.0f;
+    const Single threshold =
+        sweep < kFirstSweepRotatingAll ? (kThresholdFactor * sum) / kElementCount : Single(0.0f);
 
     for (const PairPlan& pair : kPairs) {
       const int p = pair.p;
       const int q = pair.q;
-      float& apq = a(p, q);
-      const float g = kNegligibleFactor * std::fabs(apq);
+      Single& apq = a(p, q);
+      const Single g = kNegligibleFactor * absolute(apq);
 
-      if (sweep >= kFirstSweepZeroingNegligible && std::fabs(d(p)) + g == std::fabs(d(p)) &&
-          std::fabs(d(q)) + g == std::fabs(d(q))) {
+      if (sweep >= kFirstSweepZeroingNegligible && absolute(d(p)) + g == absolute(d(p)) &&
+          absolute(d(q)) + g == absolute(d(q))) {
         apq = 0.0f;
         continue;
       }
       // A NaN element fails this test and is never rotated.
-      if (!(std::fabs(apq) > threshold))
+      if (!(absolute(apq) > threshold))
         continue;
 
-      float h = d(q) - d(p);
-      float t;
-      if (std::fabs(h) + g == std::fabs(h)) {
+      Single h = d(q) - d(p);
+      Single t;
+      if (absolute(h) + g == absolute(h)) {
         t = apq / h;
       } else {
-        const float theta = (0.5f * h) / apq;
-        t = 1.0f / (std::fabs(theta) + std::sqrt(theta * theta + 1.0f));
+        const Single theta = (0.5f * h) / apq;
+        t = 1.0f / (absolute(theta) + squareRoot(theta * theta + 1.0f));
         if (theta < 0.0f)
           t = -t;
       }
-      const float c = 1.0f / std::sqrt(t * t + 1.0f);
-      const float s = t * c;
-      const float tau = s / (1.0f + c);
+      const Single c = 1.0f / squareRoot(t * t + 1.0f);
+      const Single s = t * c;
+      const Single tau = s / (1.0f + c);
       h = t * apq;
       d(p) = d(p) - h;
       d(q) = d(q) + h;

@@ -2,6 +2,8 @@
 
 #include <cfloat>
 
+#include "numeric/single.h"
+
 // Every real is a 32-bit float and every operation single precision; a wider
 // evaluation method would change the report's digits.
 static_assert(FLT_EVAL_METHOD == 0, "single-precision expressions must be evaluated in float");
@@ -13,17 +15,17 @@ namespace numeric {
 inline constexpr int kMatrixRoom = 10;
 
 struct Tensor3 {
-  float entry[kMatrixRoom * kMatrixRoom];
+  Single entry[kMatrixRoom * kMatrixRoom];
 
-  float& operator()(int i, int j) { return entry[(j - 1) * kMatrixRoom + (i - 1)]; }
-  float operator()(int i, int j) const { return entry[(j - 1) * kMatrixRoom + (i - 1)]; }
+  Single& operator()(int i, int j) { return entry[(j - 1) * kMatrixRoom + (i - 1)]; }
+  Single operator()(int i, int j) const { return entry[(j - 1) * kMatrixRoom + (i - 1)]; }
 };
 
 struct Vector3 {
-  float component[3];
+  Single component[3];
 
-  float& operator()(int i) { return component[i - 1]; }
-  float operator()(int i) const { return component[i - 1]; }
+  Single& operator()(int i) { return component[i - 1]; }
+  Single operator()(int i) const { return component[i - 1]; }
 };
 
 }  // namespace numeric

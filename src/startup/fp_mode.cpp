@@ -24,6 +24,9 @@ void setFloatingPointMode() {
   __asm__ volatile("mrs %0, fpcr" : "=r"(fpcr));
   fpcr = (fpcr & ~(kRounding | kTrapEnables)) | kFlushToZero;
   __asm__ volatile("msr fpcr, %0" : : "r"(fpcr));
+#elif defined(__wasm__)
+  // WebAssembly rounds to nearest and never traps, and has no flush mode:
+  // the arithmetic type of the build (numeric/single.h) flushes instead.
 #else
 #error "no floating-point mode for this processor"
 #endif

@@ -1,11 +1,23 @@
 #include "support/program_run.h"
 
+#include <cstdlib>
+#include <sstream>
+
 #include "support/temp_folder.h"
 
 namespace test_support {
 
 std::vector<std::string> programCommand() {
-  return targetCommand(TENSORSTATE_EXE);
+  // Another build of the program, started by these words (split at blanks),
+  // when TENSORSTATE_PROGRAM names one: the WebAssembly build under node.
+  const char* other = std::getenv("TENSORSTATE_PROGRAM");
+  if (other == nullptr || *other == '\0')
+    return targetCommand(TENSORSTATE_EXE);
+  std::vector<std::string> words;
+  std::istringstream text(other);
+  for (std::string word; text >> word;)
+    words.push_back(word);
+  return words;
 }
 
 RunOutcome runTensorstate(const std::string* datos, const std::string& input) {

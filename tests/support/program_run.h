@@ -22,7 +22,8 @@ struct RunOutcome {
   std::string inputPath;  // the full path of DATOS.DAT there
 };
 
-// The command that starts the built program.
+// The command that starts the built program, or the one TENSORSTATE_PROGRAM
+// gives (words split at blanks; the program by its full path).
 std::vector<std::string> programCommand();
 
 // Runs the built program in a fresh scratch folder holding `datos` as
