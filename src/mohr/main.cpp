@@ -12,7 +12,8 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/failure.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/units.h"
 
 namespace {
@@ -62,7 +63,7 @@ constexpr char kUsage[] =
   writeStandard(StandardStream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
   writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
-  mohr::platform::endProcess(2);
+  textio::endProcess(2);
 }
 
 void pictureLine(void*, const char* bytes, int length) {

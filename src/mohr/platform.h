@@ -12,7 +12,4 @@ enum class FolderRefusal { None, Missing, NotAFolder, NoEntry };
 // Makes `folder` the current folder.
 FolderRefusal changeFolder(const char* folder);
 
-// Ends the process at once with `status`.
-[[noreturn]] void endProcess(int status);
-
 }  // namespace mohr::platform

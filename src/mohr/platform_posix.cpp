@@ -20,8 +20,4 @@ FolderRefusal changeFolder(const char* folder) {
   }
 }
 
-void endProcess(int status) {
-  _exit(status);
-}
-
 }  // namespace mohr::platform

@@ -17,8 +17,4 @@ FolderRefusal changeFolder(const char* folder) {
   }
 }
 
-void endProcess(int status) {
-  ExitProcess(static_cast<UINT>(status));
-}
-
 }  // namespace mohr::platform

@@ -65,7 +65,7 @@ int endingStatus = 0;
 // ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
   if (ending.test_and_set())
-    platform::endProcess(endingStatus);
+    failures_platform::endProcess(endingStatus);
   endingStatus = status;
 }
 
@@ -99,7 +99,7 @@ ProcessEnd processEnd = nullptr;  // nullptr: _exit
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
-  platform::writeStandardError(bytes, length);
+  failures_platform::writeStandardError(bytes, length);
   closeAllUnits();
   endProcess(status);
 }
@@ -116,7 +116,7 @@ void endProcess(int status) {
     ending.clear();
     processEnd(status);
   }
-  platform::endProcess(status);
+  failures_platform::endProcess(status);
 }
 
 void setUnitHooks(const UnitHooks& hooks) {

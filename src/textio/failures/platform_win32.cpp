@@ -1,12 +1,11 @@
-#include <unwind.h>
 #include <windows.h>
 
 #include <cstring>
 
 #include "textio/failures/platform.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 
-namespace textio::platform {
+namespace textio::failures_platform {
 namespace {
 
 ConsoleEventHandler eventHandler = nullptr;
@@ -15,14 +14,11 @@ HANDLE mainThread = nullptr;
 // takes it before it stops the main line, and keeps it.
 SRWLOCK eventLock = SRWLOCK_INIT;
 
-}  // namespace
-}  // namespace textio::platform
+constexpr DWORD kTypeOf[] = {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT};  // by ConsoleEvent
 
 // The handler that SetConsoleCtrlHandler installs, on the thread the system
-// starts for the event. Named outside the namespace so that a test can
-// deliver the events that cannot be produced from outside.
-extern "C" BOOL WINAPI textioConsoleControl(DWORD type) {
-  using namespace textio::platform;
+// starts for the event.
+BOOL WINAPI onConsoleControl(DWORD type) {
   ConsoleEvent event;
   switch (type) {
     case CTRL_C_EVENT:
@@ -50,36 +46,6 @@ extern "C" BOOL WINAPI textioConsoleControl(DWORD type) {
   ReleaseSRWLockExclusive(&eventLock);
   Sleep(INFINITE);
   return TRUE;
-}
-
-namespace textio::platform {
-namespace {
-
-struct FrameWalk {
-  std::uintptr_t* address;
-  std::uintptr_t* lookup;
-  int capacity;
-  int count;
-  int skip;
-};
-
-_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
-  FrameWalk& walk = *static_cast<FrameWalk*>(argument);
-  int beforeInstruction = 0;
-  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-  if (pc == 0)
-    return _URC_END_OF_STACK;
-  if (walk.skip > 0) {
-    --walk.skip;
-    return _URC_NO_REASON;
-  }
-  if (walk.count == walk.capacity)
-    return _URC_END_OF_STACK;
-  walk.address[walk.count] = pc;
-  // A return address may already belong to the next line, or the next routine.
-  walk.lookup[walk.count] = beforeInstruction ? pc : pc - 1;
-  ++walk.count;
-  return _URC_NO_REASON;
 }
 
 HMODULE moduleOf(std::uintptr_t address) {
@@ -110,7 +76,11 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   eventHandler = handler;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
-  SetConsoleCtrlHandler(textioConsoleControl, TRUE);
+  SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+void deliverConsoleEvent(ConsoleEvent event) {
+  onConsoleControl(kTypeOf[event]);
 }
 
 void holdEndingSignals() {
@@ -121,15 +91,7 @@ void releaseEndingSignals() {
   ReleaseSRWLockExclusive(&eventLock);
 }
 
-// Not inlined: the frame that the walk leaves out first is this one.
-[[gnu::noinline]] int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity,
-                                int skip) {
-  FrameWalk walk = {address, lookup, capacity, 0, skip + 1};
-  _Unwind_Backtrace(collectFrame, &walk);
-  return walk.count;
-}
-
-const char* moduleName(std::uintptr_t address) {
+const char* moduleFile(std::uintptr_t address) {
   const HMODULE module = moduleOf(address);
   if (module == nullptr)
     return nullptr;
@@ -137,11 +99,7 @@ const char* moduleName(std::uintptr_t address) {
   if (n == 0 || n >= sizeof modulePath - 1)
     return nullptr;
   modulePath[n] = '\0';
-  const char* name = modulePath;
-  for (const char* c = modulePath; *c != '\0'; ++c)
-    if (*c == '\\' || *c == '/')
-      name = c + 1;
-  return name[0] != '\0' ? name : nullptr;
+  return modulePath;
 }
 
 // The reader knows the executable's debug information alone: asked about an
@@ -159,22 +117,4 @@ const char* executablePath() {
   return path;
 }
 
-}  // namespace textio::platform
-
-namespace textio {
-
-bool writeWhole(StandardStream stream, const char* bytes, std::size_t length) {
-  const HANDLE out =
-      GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  while (length > 0) {
-    DWORD n = 0;
-    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
-    if (!WriteFile(out, bytes, piece, &n, nullptr) || n == 0)
-      return false;
-    bytes += n;
-    length -= n;
-  }
-  return true;
-}
-
-}  // namespace textio
+}  // namespace textio::failures_platform

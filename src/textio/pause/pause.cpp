@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/pause/platform.h"
 #include "textio/units/units.h"
 
@@ -50,7 +50,7 @@ Reply readReply() {
   bool tooLong = false;
   for (;;) {
     char c;
-    const long long n = platform::readStandardInput(&c, 1);
+    const long long n = readStandardInput(&c, 1);
     if (n < 0)
       return Reply::End;
     if (n == 0) {
@@ -64,7 +64,7 @@ Reply readReply() {
     if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
       // The rest of the line, if it is longer than its CR, is part of it.
       while (c != '\n') {
-        if (platform::readStandardInput(&c, 1) <= 0)
+        if (readStandardInput(&c, 1) <= 0)
           break;
       }
       return Reply::Empty;
@@ -105,7 +105,7 @@ void pauseWithMessage(const char* text) {
       case Reply::End:
         return;
       case Reply::Command:
-        platform::runCommand(line, lineLength);
+        pause_platform::runCommand(line, lineLength);
         break;
       case Reply::TooLong:
         break;

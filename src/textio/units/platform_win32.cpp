@@ -3,24 +3,15 @@
 #include <cstring>
 
 #include "textio/failures/failure.h"
-#include "textio/units/fresh_name.h"
 #include "textio/units/platform.h"
 
-namespace textio::platform {
+namespace textio::units_platform {
 namespace {
 
 // The longest path the wide functions take, and its terminator.
 constexpr DWORD kWideCapacity = 32768;
 wchar_t wideName[kWideCapacity];  // static: one opening at a time, and the stack may be small
 wchar_t widePath[kWideCapacity];
-
-void copyText(char* out, std::size_t capacity, const char* text) {
-  std::size_t length = std::strlen(text);
-  if (length >= capacity)
-    length = capacity - 1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-}
 
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
@@ -58,11 +49,6 @@ bool hasOverlongName(const wchar_t* path) {
   return false;
 }
 
-// Reasons for which an existing file may still be had for reading.
-bool refusesWriting(DWORD reason) {
-  return reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT;
-}
-
 HANDLE openWith(const wchar_t* name, DWORD access, DWORD disposition) {
   // Others may read the file while the run has it, and nothing more.
   return CreateFileW(name, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
@@ -73,19 +59,11 @@ HANDLE handleOf(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
 
-}  // namespace
-
-// The path in the ANSI code page: a character it cannot spell becomes "?".
-void formFullPath(char* path, std::size_t capacity, const char* name) {
-  if (widen(name, wideName)) {
-    const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
-    if (n > 0 && n < kWideCapacity &&
-        WideCharToMultiByte(CP_ACP, 0, widePath, -1, path, static_cast<int>(capacity), "?",
-                            nullptr) > 0)
-      return;
-  }
-  copyText(path, capacity, name);
+FileHandle fileOf(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE ? reinterpret_cast<FileHandle>(handle) : kNoFile;
 }
+
+}  // namespace
 
 int openFailureNumber(unsigned long reason) {
   switch (reason) {
@@ -114,7 +92,24 @@ int openFailureNumber(unsigned long reason) {
   }
 }
 
-int openFile(const char* name, OpenRequest request, OpenedFile& file) {
+Reason lastReason() {
+  const DWORD reason = GetLastError();
+  // Not a sharing or lock violation: another program holds the file.
+  const bool refusesWriting = reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT;
+  return {openFailureNumber(reason), refusesWriting, reason == ERROR_FILE_EXISTS};
+}
+
+// Only what the attributes tell: a link is taken for what it leads to.
+Inspection inspectName(const char* name, bool) {
+  if (!widen(name, wideName))
+    return {NameKind::Absent, 0};
+  const DWORD attributes = GetFileAttributesW(wideName);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return {NameKind::Absent, 0};
+  return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::Folder : NameKind::File, 0};
+}
+
+int nameFailure(const char* name) {
   if (!widen(name, wideName))
     return kFileNameError;  // longer than any path the system takes, or not a name at all
   const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
@@ -124,77 +119,48 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
     if (onMissingDrive(widePath))
       return kNoSuchDevice;
   }
-
-  const DWORD disposition = request.mustExist ? OPEN_EXISTING : OPEN_ALWAYS;
-  HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, disposition);
-  bool readOnly = false;
-  if (handle == INVALID_HANDLE_VALUE && request.readOnlyAllowed) {
-    // A folder is refused read-only as well: the first reason tells.
-    const DWORD reason = GetLastError();
-    if (refusesWriting(reason)) {
-      handle = openWith(wideName, GENERIC_READ, OPEN_EXISTING);
-      readOnly = handle != INVALID_HANDLE_VALUE;
-    }
-    if (handle == INVALID_HANDLE_VALUE)
-      SetLastError(reason);
-  }
-  if (handle == INVALID_HANDLE_VALUE)
-    return openFailureNumber(GetLastError());
-  file.handle = reinterpret_cast<FileHandle>(handle);
-  file.regular = GetFileType(handle) == FILE_TYPE_DISK;
-  file.readOnly = readOnly;
-  BY_HANDLE_FILE_INFORMATION info;
-  file.identified = GetFileInformationByHandle(handle, &info) != 0;
-  file.identity = file.identified ? identityOf(info) : FileIdentity{};
-  file.fresh = false;
   return 0;
 }
 
-namespace {
-
-// A new file beside the name, "MOHR.SVG.<number>", made for this run alone.
-HANDLE createFresh(const char* name, char* fresh, std::size_t capacity) {
-  const std::size_t used = std::strlen(name);
-  if (used + kFreshNameRoom > capacity) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return INVALID_HANDLE_VALUE;
-  }
-  for (unsigned attempt = 0;; ++attempt) {
-    formFreshName(fresh, name, used, GetCurrentProcessId(), attempt);
-    if (!widen(fresh, wideName))
-      return INVALID_HANDLE_VALUE;
-    const HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt == 99)
-      return handle;
-  }
-}
-
-}  // namespace
-
-int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+FileHandle openExisting(const char* name, Access access, bool orCreate) {
   if (!widen(name, wideName))
-    return kFileNameError;
-  if (GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES) {
-    // A folder, or a file that may not be written: refused as the open of the
-    // file itself would be, the older file untouched. A device is the output
-    // itself.
-    const HANDLE probe = openWith(wideName, GENERIC_WRITE, OPEN_EXISTING);
-    if (probe == INVALID_HANDLE_VALUE)
-      return openFailureNumber(GetLastError());
-    if (GetFileType(probe) != FILE_TYPE_DISK) {
-      file = {reinterpret_cast<FileHandle>(probe), false, false, false, FileIdentity{}, false};
-      return 0;
-    }
-    CloseHandle(probe);
-  }
-  const HANDLE handle = createFresh(name, fresh, capacity);
-  if (handle == INVALID_HANDLE_VALUE)
-    return openFailureNumber(GetLastError());
+    return kNoFile;
+  DWORD wanted = GENERIC_READ | GENERIC_WRITE;
+  if (access == Access::Read)
+    wanted = GENERIC_READ;
+  else if (access == Access::Write)
+    wanted = GENERIC_WRITE;
+  return fileOf(openWith(wideName, wanted, orCreate ? OPEN_ALWAYS : OPEN_EXISTING));
+}
+
+FileHandle createExclusive(const char* name) {
+  if (!widen(name, wideName))
+    return kNoFile;
+  return fileOf(openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
+}
+
+FileFacts identifyOpenFile(FileHandle file) {
+  FileFacts facts = {GetFileType(handleOf(file)) == FILE_TYPE_DISK, false, false, FileIdentity{}};
   BY_HANDLE_FILE_INFORMATION info;
-  const bool identified = GetFileInformationByHandle(handle, &info) != 0;
-  file = {reinterpret_cast<FileHandle>(handle),           false, true, identified,
-          identified ? identityOf(info) : FileIdentity{}, true};
-  return 0;
+  if (GetFileInformationByHandle(handleOf(file), &info) != 0) {
+    facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.identified = true;
+    facts.identity = identityOf(info);
+  }
+  return facts;
+}
+
+unsigned long long processNumber() {
+  return GetCurrentProcessId();
+}
+
+bool formFullPath(char* path, std::size_t capacity, const char* name) {
+  if (!widen(name, wideName))
+    return false;
+  const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
+  return n > 0 && n < kWideCapacity &&
+         WideCharToMultiByte(CP_ACP, 0, widePath, -1, path, static_cast<int>(capacity), "?",
+                             nullptr) > 0;
 }
 
 bool renameFile(const char* from, const char* to) {
@@ -241,10 +207,9 @@ long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
   return n;
 }
 
-// From a fixed buffer, one WriteFile for the record and its CR LF; every
-// record of the run is far shorter.
+// From a fixed buffer, one WriteFile for the record and its CR LF.
 long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length) {
-  static char record[64 * 1024];
+  static char record[kRecordCapacity];
   if (length + 2 > sizeof record)
     return -1;
   std::memcpy(record, bytes, length);
@@ -269,4 +234,4 @@ bool closeFile(FileHandle file) {
   return CloseHandle(handleOf(file)) != 0;
 }
 
-}  // namespace textio::platform
+}  // namespace textio::units_platform

@@ -4,14 +4,23 @@
 
 #include "textio/failures/console_events.h"
 #include "textio/failures/failure.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/platform.h"
 
 namespace textio {
 namespace {
 
-using platform::FileHandle;
-using platform::kNoFile;
+using units_platform::Access;
+using units_platform::FileHandle;
+using units_platform::kNoFile;
+using units_platform::NameKind;
+
+// The room a fresh name needs beyond the name itself: ".", the digits of the
+// number and the terminator.
+constexpr std::size_t kFreshNameRoom = 24;
+
+// How many fresh names an opening tries before it gives up.
+constexpr unsigned kFreshNameAttempts = 100;
 
 struct Unit {
   int number;
@@ -23,14 +32,14 @@ struct Unit {
   bool written;     // a record was written, so its close is checked
   bool borrowed;    // standard output: written to, never closed
   bool identified;  // `identity` is known
-  platform::FileIdentity identity;
+  units_platform::FileIdentity identity;
   long long recordsEnd;  // end of the last whole record written
   // A unit that replaces its file writes a new one, `fresh`, which becomes
   // `name` at the normal end and is removed at a failure.
   bool replacing;
-  char name[platform::kNameCapacity];
-  char fresh[platform::kNameCapacity + 24];
-  char path[platform::kPathCapacity];
+  char name[units_platform::kNameCapacity];
+  char fresh[units_platform::kNameCapacity + kFreshNameRoom];
+  char path[units_platform::kPathCapacity];
 };
 
 // Zero-filled at start like the rest of the run's state; `fd` 0 there means
@@ -58,7 +67,7 @@ Unit* openedUnit(int number) {
 Unit& claimUnit(int number) {
   if (Unit* u = findUnit(number)) {
     if (u->fd != kNoFile && !u->borrowed)
-      platform::closeFile(u->fd);
+      units_platform::closeFile(u->fd);
     u->fd = kNoFile;
     return *u;
   }
@@ -73,10 +82,19 @@ Unit& claimUnit(int number) {
   // failure in the usual form, against the last slot.
   Unit& last = units[kMaxUnits - 1];
   if (last.fd != kNoFile && !last.borrowed)
-    platform::closeFile(last.fd);
+    units_platform::closeFile(last.fd);
   last.number = number;
   last.fd = kNoFile;
   return last;
+}
+
+// `text` into `out`, cut to its `capacity`, terminated.
+void copyCut(char* out, std::size_t capacity, const char* text) {
+  std::size_t length = std::strlen(text);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
 }
 
 Unit& startUnit(int number, const char* name) {
@@ -91,49 +109,189 @@ Unit& startUnit(int number, const char* name) {
   u.identified = false;
   u.replacing = false;
   u.recordsEnd = 0;
-  std::size_t length = std::strlen(name);
-  if (length >= sizeof u.name)
-    length = sizeof u.name - 1;
-  std::memcpy(u.name, name, length);
-  u.name[length] = '\0';
+  copyCut(u.name, sizeof u.name, name);
   return u;
 }
 
 // Whether the file is already a unit of the run, or one of the files kept
 // apart: an output that is the input would cut it, or write over it, before
 // it is read.
-bool isTaken(const platform::FileIdentity& file, const Unit& self) {
+bool isTaken(const units_platform::FileIdentity& file, const Unit& self) {
   for (const Unit& u : units)
     if (&u != &self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
       return true;
   for (const char* name : keptApart) {
-    platform::FileIdentity other;
-    if (name != nullptr && platform::identifyFile(name, other) && other == file)
+    units_platform::FileIdentity other;
+    if (name != nullptr && units_platform::identifyFile(name, other) && other == file)
       return true;
   }
   return false;
+}
+
+// "name.<number>" into `fresh` (room for `used` + kFreshNameRoom), the number
+// made of the process's and the attempt's, so that runs side by side, and the
+// attempts of one run, each try a name of their own.
+void formFreshName(char* fresh, const char* name, std::size_t used, unsigned long long process,
+                   unsigned attempt) {
+  char digits[kFreshNameRoom];
+  int count = 0;
+  unsigned long long value = process * kFreshNameAttempts + attempt;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::memcpy(fresh, name, used);
+  std::size_t at = used;
+  fresh[at++] = '.';
+  while (count > 0)
+    fresh[at++] = digits[--count];
+  fresh[at] = '\0';
+}
+
+// What an opening gives the unit.
+struct OpenedFile {
+  FileHandle handle;
+  bool readOnly;  // writing was refused, reading allowed
+  bool regular;   // a disk file, which can be cut; a device or a pipe cannot
+  bool identified;
+  units_platform::FileIdentity identity;
+  bool fresh;  // a new file beside the name, to be renamed
+};
+
+// Opens `name` itself (Old, Unknown), at its start, read-write where the
+// system allows. Returns 0, or the failure number.
+int openInPlace(const char* name, bool mustExist, OpenedFile& file) {
+  if (const int failure = units_platform::nameFailure(name); failure != 0)
+    return failure;
+  const NameKind kind = units_platform::inspectName(name, true).kind;
+  // An input that is not a regular file (a FIFO, a pipe, a character device)
+  // is read only: a writer of its own would keep a FIFO from ever reaching
+  // its end. An output FIFO is written only, so that the run is never its
+  // own reader: without a reader the open fails at once (42), and a reader
+  // that leaves makes the next write fail instead of letting the run fill the
+  // pipe and wait for ever.
+  const bool readingOnly = mustExist && (kind == NameKind::Fifo || kind == NameKind::Device);
+  const bool fifoOutput = !mustExist && kind == NameKind::Fifo;
+  const Access access = fifoOutput ? Access::Write : readingOnly ? Access::Read : Access::ReadWrite;
+  FileHandle handle = units_platform::openExisting(name, access, !mustExist && !fifoOutput);
+  bool readOnly = readingOnly;
+  if (handle == kNoFile) {
+    // An existing file that refuses writing is had read-only. When that fails
+    // too (say, a file that could not be created), the first reason is the
+    // one that tells.
+    const units_platform::Reason first = units_platform::lastReason();
+    if (!fifoOutput && first.refusesWriting)
+      handle = units_platform::openExisting(name, Access::Read, false);
+    if (handle == kNoFile)
+      return first.failure;
+    readOnly = true;
+  }
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  if (facts.folder) {
+    units_platform::closeFile(handle);
+    return kPermissionDenied;
+  }
+  file = {.handle = handle,
+          .readOnly = readOnly,
+          .regular = facts.regular,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = false};
+  return 0;
+}
+
+// A FIFO or a device that a replacing unit writes to directly.
+OpenedFile outputItself(FileHandle handle) {
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  return {.handle = handle,
+          .readOnly = false,
+          .regular = false,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = false};
+}
+
+// A new file beside `name`, `name` and a number, made afresh (never an
+// existing file), its name in `fresh`. Returns 0 or the failure number.
+int createFresh(const char* name, char* fresh, std::size_t capacity, FileHandle& handle) {
+  const std::size_t used = std::strlen(name);
+  if (used + kFreshNameRoom > capacity)
+    return kFileNameError;
+  for (unsigned attempt = 0;; ++attempt) {
+    formFreshName(fresh, name, used, units_platform::processNumber(), attempt);
+    handle = units_platform::createExclusive(fresh);
+    if (handle != kNoFile)
+      return 0;
+    const units_platform::Reason why = units_platform::lastReason();
+    if (!why.nameTaken || attempt + 1 == kFreshNameAttempts)
+      return why.failure;
+  }
+}
+
+// Opens an output that replaces `name`: for a regular file, a link or no
+// file at all a new file beside it, whose name goes to `fresh`; a FIFO or a
+// device itself. A folder, or a file that may not be written, is refused as
+// openInPlace refuses it. Returns 0 or the failure number.
+int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+  if (const int failure = units_platform::nameFailure(name); failure != 0)
+    return failure;
+  const units_platform::Inspection own = units_platform::inspectName(name, false);
+  if (own.failure != 0)
+    return own.failure;
+  const NameKind target =
+      own.kind == NameKind::Link ? units_platform::inspectName(name, true).kind : own.kind;
+  if (target == NameKind::Fifo || target == NameKind::Device) {
+    const FileHandle handle = units_platform::openExisting(name, Access::Write, false);
+    if (handle == kNoFile)
+      return units_platform::lastReason().failure;
+    file = outputItself(handle);
+    return 0;
+  }
+  if (own.kind != NameKind::Absent && own.kind != NameKind::Link) {
+    // A folder, or a file that may not be written: refused as the open of the
+    // file itself would be, the older file untouched. Where the system tells
+    // a device only once it is open (Windows), this is where it shows.
+    const FileHandle probe = units_platform::openExisting(name, Access::Write, false);
+    if (probe == kNoFile)
+      return units_platform::lastReason().failure;
+    if (!units_platform::identifyOpenFile(probe).regular) {
+      file = outputItself(probe);
+      return 0;
+    }
+    units_platform::closeFile(probe);
+  }
+  FileHandle handle = kNoFile;
+  if (const int failure = createFresh(name, fresh, capacity, handle); failure != 0)
+    return failure;
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  file = {.handle = handle,
+          .readOnly = false,
+          .regular = true,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = true};
+  return 0;
 }
 
 }  // namespace
 
 void openUnit(int unit, const char* name, OpenStatus status) {
   Unit& u = startUnit(unit, name);
-  platform::formFullPath(u.path, sizeof u.path, name);
+  if (!units_platform::formFullPath(u.path, sizeof u.path, name))
+    copyCut(u.path, sizeof u.path, name);
   u.named = true;
 
-  platform::OpenedFile file;
+  OpenedFile file = {};
   if (status == OpenStatus::Replace) {
     // A link to a file the run has is refused before it is replaced.
-    platform::FileIdentity target;
-    if (platform::identifyFile(name, target) && isTaken(target, u))
+    units_platform::FileIdentity target;
+    if (units_platform::identifyFile(name, target) && isTaken(target, u))
       reportFailure(kOpenFailure, unit);
-    if (const int failure = platform::openReplacing(name, u.fresh, sizeof u.fresh, file);
-        failure != 0)
+    if (const int failure = openReplacing(name, u.fresh, sizeof u.fresh, file); failure != 0)
       reportFailure(failure, unit);
     u.replacing = file.fresh;
   } else {
-    const platform::OpenRequest request = {status == OpenStatus::Old, true};
-    if (const int failure = platform::openFile(name, request, file); failure != 0)
+    if (const int failure = openInPlace(name, status == OpenStatus::Old, file); failure != 0)
       reportFailure(failure, unit);
   }
   u.fd = file.handle;
@@ -164,7 +322,7 @@ void attachStandardOutput(int unit) {
   std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
   u.named = true;
   u.borrowed = true;
-  u.fd = platform::standardOutput();
+  u.fd = units_platform::standardOutput();
 }
 
 void writeUnitText(int unit, const char* bytes, std::size_t length) {
@@ -176,14 +334,14 @@ void writeUnitText(int unit, const char* bytes, std::size_t length) {
 
 bool standardInputIsUnit(int unit) {
   const Unit* u = openedUnit(unit);
-  platform::FileIdentity input;
-  return u != nullptr && u->identified && platform::identifyStandardInput(input) &&
+  units_platform::FileIdentity input;
+  return u != nullptr && u->identified && units_platform::identifyStandardInput(input) &&
          input == u->identity;
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
   Unit* u = openedUnit(unit);
-  const long long n = u != nullptr ? platform::readFile(u->fd, buffer, capacity) : -1;
+  const long long n = u != nullptr ? units_platform::readFile(u->fd, buffer, capacity) : -1;
   if (n < 0)
     reportFailure(kReadError, unit);
   return static_cast<std::size_t>(n);
@@ -204,13 +362,17 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     holdEndingSignals();
 
   const long long total = static_cast<long long>(length + 2);
-  const long long written = platform::writeRecordLine(u->fd, bytes, length);
+  // A record longer than the units take is refused as a write the system
+  // refused, on every system alike.
+  const long long written = total <= static_cast<long long>(units_platform::kRecordCapacity)
+                                ? units_platform::writeRecordLine(u->fd, bytes, length)
+                                : -1;
   if (written != total) {
     // Part of the record reached the file (the file-size limit, a nearly full
     // disk): cut it back to the last whole record, so no torn record stays.
     // A cut that fails is still failure 38.
     if (written > 0 && u->regular)
-      (void)platform::cutFile(u->fd, u->recordsEnd);
+      (void)units_platform::cutFile(u->fd, u->recordsEnd);
     reportFailure(kWriteError, unit);
   }
   u->recordsEnd += total;
@@ -219,7 +381,7 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   if (first) {
     u->truncateAtNextWrite = false;
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
-    if (u->regular && !platform::cutFile(u->fd, u->recordsEnd))
+    if (u->regular && !units_platform::cutFile(u->fd, u->recordsEnd))
       reportFailure(kWriteError, unit);
     releaseEndingSignals();
   }
@@ -235,11 +397,11 @@ void closeUnits() {
     if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
-      platform::closeFile(fd);
+      units_platform::closeFile(fd);
     }
     if (u.named && u.replacing) {
       u.replacing = false;
-      platform::removeFile(u.fresh);
+      units_platform::removeFile(u.fresh);
     }
   }
 }
@@ -251,12 +413,12 @@ void finishRun() {
     if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
-      if (!platform::closeFile(fd) && u.written)
+      if (!units_platform::closeFile(fd) && u.written)
         reportFailure(kWriteError, u.number);
     }
     // The new file takes the place of the old only now that it is whole.
     if (u.named && u.replacing) {
-      if (!platform::renameFile(u.fresh, u.name))
+      if (!units_platform::renameFile(u.fresh, u.name))
         reportFailure(kWriteError, u.number);
       u.replacing = false;
     }

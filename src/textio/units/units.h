@@ -57,9 +57,9 @@ std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity);
 // file when this returns. The first record written cuts off what followed it
 // in a regular file, with every signal that would end the run held back
 // across both steps (only SIGKILL can still fall between them).
-// A read-only unit is failure 47 (nothing written), a refused or short write
-// or a refused cut failure 38; a short write is cut back to the last whole
-// record first.
+// A read-only unit is failure 47 (nothing written), a refused or short write,
+// a refused cut or a record of more than 64 KiB with its CR LF failure 38; a
+// short write is cut back to the last whole record first.
 void appendRecord(int unit, const char* bytes, std::size_t length);
 
 // The full path name of a unit's file, as diagnostics name it: known from the

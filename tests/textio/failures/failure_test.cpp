@@ -13,7 +13,7 @@
 #include "support/child_run.h"
 #include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/units.h"
 
 namespace {

@@ -135,6 +135,9 @@ void bindSocket(const std::string& path) {
   close(s);
 }
 
+// The longest record the units take on every system, its CR LF aside.
+constexpr std::size_t kLongestRecord = 64 * 1024 - 2;
+
 const std::string kLongName(300, 'n');
 
 TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
@@ -270,7 +273,8 @@ TEST_F(UnitsTest, RecordAndItsCrLfGoOutInOneWriteAndAreThereAtOnce) {
   struct {
     std::string record;
     int writes, writevs;
-  } cases[] = {{"", 1, 0}, {" VERSI\xd3N", 1, 0}, {full, 1, 0}, {std::string(100000, 'L'), 0, 1}};
+  } cases[] = {
+      {"", 1, 0}, {" VERSI\xd3N", 1, 0}, {full, 1, 0}, {std::string(kLongestRecord, 'L'), 0, 1}};
   std::string expected;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record.size());
@@ -321,6 +325,18 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
     });
     expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
   }
+}
+
+// One byte more than the longest record is refused before any write, as on
+// Windows.
+TEST_F(UnitsTest, ARecordLongerThanTheUnitsTakeIsFailure38AndNotWritten) {
+  const ChildOutcome run = inChild([] {
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+    append(kReportUnit, "kept");
+    append(kReportUnit, std::string(kLongestRecord + 1, 'L'));
+  });
+  expectFailure(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "kept\r\n");
 }
 
 TEST_F(UnitsTest, NormalEndIsSilentWithStatus0AndKeepsTheRecords) {

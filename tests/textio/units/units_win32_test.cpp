@@ -34,7 +34,8 @@ TEST(OpenFailureNumber, EachReasonOfTheSystemHasItsFailure) {
       {ERROR_INVALID_PARAMETER, 30},   {ERROR_GEN_FAILURE, 30},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(textio::platform::openFailureNumber(c.reason), c.failure) << "reason " << c.reason;
+    EXPECT_EQ(textio::units_platform::openFailureNumber(c.reason), c.failure)
+        << "reason " << c.reason;
 }
 
 // Each opening in a child of its own, in a scratch folder as its current
@@ -115,6 +116,17 @@ TEST_F(Opening, RecordsReachTheFileAsBytesWithOneCutOfTheOldTail) {
   EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
   textio::closeUnits();
   EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
+}
+
+// The longest record goes out whole; one byte more is failure 38.
+TEST_F(Opening, TheLongestRecordIsWrittenAndALongerOneIsFailure38) {
+  const std::string longest(64 * 1024 - 2, 'L');
+  textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  textio::appendRecord(textio::kReportUnit, longest.data(), longest.size());
+  EXPECT_EQ(folder_.read("RESULTS.DAT"), longest + "\r\n");
+  const std::string longer(longest.size() + 1, 'L');
+  EXPECT_EXIT(textio::appendRecord(textio::kReportUnit, longer.data(), longer.size()),
+              ExitedWithCode(38), "textio: severe \\(38\\): error during write, unit 2");
 }
 
 // NUL takes the records but cannot be cut: the first record is no failure.
