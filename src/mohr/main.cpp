@@ -89,8 +89,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0) {
-      writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
-      return 0;
+      // Written as the table is: a usage that cannot be written is failure 38.
+      textio::attachStandardOutput(kTableUnit);
+      textio::writeUnitText(kTableUnit, kUsage, sizeof kUsage - 1);
+      textio::finishRun();
     }
     if (std::strcmp(argument, "--json") == 0 && !json) {
       json = true;
@@ -117,14 +119,16 @@ int main(int argc, char** argv) {
 
   textio::startConsoleEvents();
   analysis::RunState& s = analysis::runState;
+  // No output is the report beside the input, and at the pause no line of it
+  // is a reply.
+  textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
   analysis::readInputHead(s);
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
 
-  // The picture is never the input, nor the report beside it; it takes its
-  // name only when the run completes, the table included.
-  textio::keepOutputsApartFrom("RESULTS.DAT");
+  // The picture is never the input; it takes its name only when the run
+  // completes, the table included.
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
   textio::attachStandardOutput(kTableUnit);
   mohr::writePicture(values, pictureLine, nullptr);

@@ -39,6 +39,11 @@ void startConsoleEvents() {
     return;
   started = true;
   failures_platform::installConsoleEvents(onConsoleEvent);
+  failures_platform::installEndingSignalCleanup(closeRegisteredUnits);
+}
+
+void leaveInterruptsToCommand(bool left) {
+  failures_platform::leaveInterrupts(left);
 }
 
 void holdEndingSignals() {

@@ -43,6 +43,18 @@ void deliverConsoleEvent(ConsoleEvent event);
 void holdEndingSignals();
 void releaseEndingSignals();
 
+// Makes every signal from outside whose default ends the process without a
+// word (TERM, ALRM, USR1, USR2, VTALRM, PROF and the rest; not the console
+// ones, nor one ignored when the run began) call `cleanup` first, and then end
+// the process as it would have. Nothing where the system has no such signals.
+void installEndingSignalCleanup(void (*cleanup)());
+
+// While `left`, Ctrl-C and Ctrl-Break are left to a command the run waits for
+// (the closing of the window is not): where the system does not already keep
+// them from the run while a command runs (POSIX's system does), the run's
+// handler lets them pass.
+void leaveInterrupts(bool left);
+
 // The file name of the module that holds `address`, with or without its
 // folders (the executable's own for the main program), or nullptr when none
 // does. The text lives until the next call.

@@ -93,6 +93,40 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   }
 }
 
+void (*endingCleanup)() = nullptr;
+
+void onEndingSignal(int signal) {
+  endingCleanup();
+  // Ended as the signal's default would have: the status tells what came.
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+void installEndingSignalCleanup(void (*cleanup)()) {
+  endingCleanup = cleanup;
+  struct sigaction action = {};
+  action.sa_handler = onEndingSignal;
+  sigfillset(&action.sa_mask);
+  auto install = [&action](int signal) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
+  };
+  for (int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR})
+    install(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    install(signal);
+}
+
+void leaveInterrupts(bool) {}
+
 void deliverConsoleEvent(ConsoleEvent event) {
   raise(kSignalOf[event]);
 }

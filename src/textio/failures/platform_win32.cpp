@@ -18,7 +18,12 @@ constexpr DWORD kTypeOf[] = {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT}; 
 
 // The handler that SetConsoleCtrlHandler installs, on the thread the system
 // starts for the event.
+volatile LONG interruptsLeft = 0;
+
 BOOL WINAPI onConsoleControl(DWORD type) {
+  // The command that the pause runs has the console's Ctrl-C for itself.
+  if (interruptsLeft != 0 && (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT))
+    return TRUE;
   ConsoleEvent event;
   switch (type) {
     case CTRL_C_EVENT:
@@ -70,6 +75,12 @@ void endProcess(int status) {
   // stopped by a console event must not be waited for.
   TerminateProcess(GetCurrentProcess(), static_cast<UINT>(status));
   ExitProcess(static_cast<UINT>(status));
+}
+
+void installEndingSignalCleanup(void (*)()) {}
+
+void leaveInterrupts(bool left) {
+  InterlockedExchange(&interruptsLeft, left ? 1 : 0);
 }
 
 void installConsoleEvents(ConsoleEventHandler handler) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "textio/failures/console_events.h"
 #include "textio/failures/standard_streams.h"
 #include "textio/pause/platform.h"
 #include "textio/units/units.h"
@@ -25,8 +26,11 @@ enum class Reply {
 
 // A message that cannot be written (a pipe nobody reads) is dropped: the
 // pause still waits for its reply.
+// Nor is one written into a file of the run (standard output redirected to
+// DATOS.DAT).
 void writeAll(const char* bytes, std::size_t length) {
-  (void)writeWhole(StandardStream::Output, bytes, length);
+  if (!standardOutputIsRunFile())
+    (void)writeWhole(StandardStream::Output, bytes, length);
 }
 
 // The text and its LF, in one write (the program's only text is short).
@@ -92,10 +96,10 @@ Reply readReply() {
 }  // namespace
 
 void pauseWithMessage(const char* text) {
-  // Standard input that is the input file itself (redirected from it, or the
-  // pipe it is read from) holds no replies: its lines must never run as
-  // commands. It counts as ended.
-  const bool inputIsTheFile = standardInputIsUnit(kInputUnit);
+  // Standard input that is a file of the run (redirected from DATOS.DAT or
+  // RESULTS.DAT, or the pipe one of them is) holds no replies: its lines must
+  // never run as commands. It counts as ended.
+  const bool inputIsTheFile = standardInputIsRunFile();
   for (;;) {
     show(text);
     if (inputIsTheFile)
@@ -105,7 +109,9 @@ void pauseWithMessage(const char* text) {
       case Reply::End:
         return;
       case Reply::Command:
+        leaveInterruptsToCommand(true);
         pause_platform::runCommand(line, lineLength);
+        leaveInterruptsToCommand(false);
         break;
       case Reply::TooLong:
         break;

@@ -13,10 +13,10 @@ namespace textio::units_platform {
 using FileHandle = std::intptr_t;
 inline constexpr FileHandle kNoFile = -1;
 
-// Room for a full path name: the longest current directory, a separator, the
-// longest file name the program passes and the terminator.
+// Room for a file name the program passes, and for a full path name: as much
+// as a diagnostic holds, whatever the current directory's length.
 inline constexpr std::size_t kNameCapacity = 4096;
-inline constexpr std::size_t kPathCapacity = 4096 + 1 + kNameCapacity + 1;
+inline constexpr std::size_t kPathCapacity = 64 * 1024;
 
 // The longest record the units write on every system, its CR LF included.
 inline constexpr std::size_t kRecordCapacity = 64 * 1024;
@@ -62,10 +62,22 @@ FileHandle openExisting(const char* name, Access access, bool orCreate);
 // when it exists (lastReason().nameTaken) or cannot be made.
 FileHandle createExclusive(const char* name);
 
+// Whether a new file renamed over `name` would leave nothing changed but its
+// bytes: `name` is a plain file of the user's own with one link (no other
+// name keeps the old bytes), on the mount of its folder, in a folder that
+// lets a name be replaced (not append-only), and nobody holds it in a way
+// that refuses the replace where the system can tell (Windows).
+bool replaceableByRename(const char* name);
+
+// Gives `fresh` the mode, and where the user may set them the owner and the
+// group, of the file `name` (POSIX; Windows keeps nothing of the kind).
+void takeAttributesOf(FileHandle fresh, const char* name);
+
 // What the system says of a file it opened.
 struct FileFacts {
   bool regular;  // a disk file, which can be cut; a device or a pipe cannot
   bool folder;
+  bool fifo;        // a FIFO or a pipe (POSIX; Windows does not tell)
   bool identified;  // `identity` is known
   FileIdentity identity;
 };
@@ -90,13 +102,16 @@ unsigned long long processNumber();
 // The file `name` leads to (links followed); false when it cannot be had.
 bool identifyFile(const char* name, FileIdentity& identity);
 
-// The file standard input is; false when it cannot be had.
-bool identifyStandardInput(FileIdentity& identity);
+enum class StandardFile { Input, Output, Error };
+
+// What the system says of a standard stream's file (`identified` false when it
+// cannot tell, as wine for a Unix redirection).
+FileFacts identifyStandardFile(StandardFile which);
 
 // `name` resolved against the current directory, terminated, cut to
-// `capacity`; on Windows in the ANSI code page, a character it cannot spell
-// as "?". False where the name itself stands for its path: an absolute name
-// on POSIX, or a directory that cannot be had.
+// `capacity`, however long the directory; on Windows in the ANSI code page, a
+// character it cannot spell as "?". False where the name itself stands for
+// its path: an absolute name on POSIX, or a directory that cannot be had.
 bool formFullPath(char* path, std::size_t capacity, const char* name);
 
 // Gives `from` the name `to`, in place of the file that had it.
@@ -114,6 +129,10 @@ long long readFile(FileHandle file, char* buffer, std::size_t capacity);
 // The record and its CR LF (together at most kRecordCapacity) in one system
 // write. Returns the bytes the system took, -1 for none at all.
 long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length);
+
+// All `length` bytes as they are, in as many writes as the system takes;
+// false when it refuses the rest.
+bool writeBytes(FileHandle file, const char* bytes, std::size_t length);
 
 // Cuts the file off at `end`; false when the system refuses.
 bool cutFile(FileHandle file, long long end);

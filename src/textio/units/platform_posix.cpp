@@ -1,5 +1,7 @@
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,8 +16,6 @@
 
 namespace textio::units_platform {
 namespace {
-
-static_assert(kPathCapacity >= PATH_MAX + 1 + 1, "room for the current directory");
 
 FileIdentity identityOf(const struct stat& info) {
   return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
@@ -111,15 +111,85 @@ FileHandle openExisting(const char* name, Access access, bool orCreate) {
 }
 
 FileHandle createExclusive(const char* name) {
-  const int fd = openRetrying(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+  const int fd = openRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
   return fd >= 0 ? fd : kNoFile;
 }
 
-FileFacts identifyOpenFile(FileHandle file) {
+namespace {
+
+FileFacts factsOf(int fd) {
   struct stat info;
-  if (fstat(static_cast<int>(file), &info) != 0)
-    return {false, false, false, FileIdentity{}};
-  return {S_ISREG(info.st_mode), S_ISDIR(info.st_mode), true, identityOf(info)};
+  if (fstat(fd, &info) != 0)
+    return {false, false, false, false, FileIdentity{}};
+  return {S_ISREG(info.st_mode), S_ISDIR(info.st_mode), S_ISFIFO(info.st_mode), true,
+          identityOf(info)};
+}
+
+// The folder that holds `name`: what comes before its last '/', else ".".
+void folderOf(const char* name, char* folder, std::size_t capacity) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) {
+    std::memcpy(folder, ".", 2);
+    return;
+  }
+  std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(folder, name, length);
+  folder[length] = '\0';
+}
+
+// The mount a name lies on; false where the system does not tell.
+bool mountOf(const char* name, std::uint64_t& mount) {
+  struct statx info;
+  if (statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 ||
+      (info.stx_mask & STATX_MNT_ID) == 0)
+    return false;
+  mount = info.stx_mnt_id;
+  return true;
+}
+
+bool appendOnly(const char* folder) {
+  const int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  close(fd);
+  return known && (flags & FS_APPEND_FL) != 0;
+}
+
+}  // namespace
+
+FileFacts identifyOpenFile(FileHandle file) {
+  return factsOf(static_cast<int>(file));
+}
+
+bool replaceableByRename(const char* name) {
+  struct stat info;
+  if (lstat(name, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      info.st_uid != geteuid())
+    return false;
+  char folder[kNameCapacity];
+  folderOf(name, folder, sizeof folder);
+  // A file mounted over its name (a bind mount of one file) cannot be
+  // renamed over.
+  std::uint64_t own = 0;
+  std::uint64_t folders = 0;
+  if (mountOf(name, own) && mountOf(folder, folders) && own != folders)
+    return false;
+  return !appendOnly(folder);
+}
+
+void takeAttributesOf(FileHandle fresh, const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return;
+  const int fd = static_cast<int>(fresh);
+  // The owner first: a change of owner may clear the set-id bits.
+  (void)!fchown(fd, info.st_uid, info.st_gid);
+  (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+  fchmod(fd, info.st_mode & 07777);
 }
 
 unsigned long long processNumber() {
@@ -127,9 +197,10 @@ unsigned long long processNumber() {
 }
 
 // A missing file has no realpath, so the path is formed rather than looked
-// up; a directory longer than PATH_MAX cannot be had.
+// up. The C library finds a directory longer than the system call takes by
+// walking up from it.
 bool formFullPath(char* path, std::size_t capacity, const char* name) {
-  if (name[0] == '/' || getcwd(path, PATH_MAX + 1) == nullptr)
+  if (name[0] == '/' || capacity < 2 || getcwd(path, capacity - 1) == nullptr)
     return false;
   std::size_t used = std::strlen(path);
   if (used == 0 || path[used - 1] != '/')
@@ -162,12 +233,16 @@ bool identifyFile(const char* name, FileIdentity& identity) {
   return true;
 }
 
-bool identifyStandardInput(FileIdentity& identity) {
-  struct stat info;
-  if (fstat(STDIN_FILENO, &info) != 0)
-    return false;
-  identity = identityOf(info);
-  return true;
+FileFacts identifyStandardFile(StandardFile which) {
+  switch (which) {
+    case StandardFile::Input:
+      return factsOf(STDIN_FILENO);
+    case StandardFile::Output:
+      return factsOf(STDOUT_FILENO);
+    case StandardFile::Error:
+      break;
+  }
+  return factsOf(STDERR_FILENO);
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
@@ -201,6 +276,19 @@ long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length
     } while (written < 0 && errno == EINTR);
   }
   return written;
+}
+
+bool writeBytes(FileHandle file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(static_cast<int>(file), bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 bool cutFile(FileHandle file, long long end) {

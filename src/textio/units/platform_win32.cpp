@@ -94,8 +94,10 @@ int openFailureNumber(unsigned long reason) {
 
 Reason lastReason() {
   const DWORD reason = GetLastError();
-  // Not a sharing or lock violation: another program holds the file.
-  const bool refusesWriting = reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT;
+  // A sharing violation too: another program that holds the file for reading
+  // may still let the run read it.
+  const bool refusesWriting = reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT ||
+                              reason == ERROR_SHARING_VIOLATION;
   return {openFailureNumber(reason), refusesWriting, reason == ERROR_FILE_EXISTS};
 }
 
@@ -139,16 +141,46 @@ FileHandle createExclusive(const char* name) {
   return fileOf(openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
 }
 
-FileFacts identifyOpenFile(FileHandle file) {
-  FileFacts facts = {GetFileType(handleOf(file)) == FILE_TYPE_DISK, false, false, FileIdentity{}};
+namespace {
+
+FileFacts factsOf(HANDLE handle) {
+  FileFacts facts = {GetFileType(handle) == FILE_TYPE_DISK, false, false, false, FileIdentity{}};
   BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(handleOf(file), &info) != 0) {
+  if (GetFileInformationByHandle(handle, &info) != 0) {
     facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     facts.identified = true;
     facts.identity = identityOf(info);
   }
   return facts;
 }
+
+}  // namespace
+
+FileFacts identifyOpenFile(FileHandle file) {
+  return factsOf(handleOf(file));
+}
+
+// One link, and the file may be had for deletion: a program that holds it
+// without sharing that would make the replace fail at the end. A viewer that
+// shares everything still refuses it; the end then writes in place.
+bool replaceableByRename(const char* name) {
+  if (!widen(name, wideName))
+    return false;
+  const HANDLE handle =
+      CreateFileW(wideName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE)
+    return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool plain =
+      GetFileInformationByHandle(handle, &info) != 0 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      info.nNumberOfLinks == 1;
+  CloseHandle(handle);
+  return plain;
+}
+
+void takeAttributesOf(FileHandle, const char*) {}
 
 unsigned long long processNumber() {
   return GetCurrentProcessId();
@@ -191,12 +223,13 @@ bool identifyFile(const char* name, FileIdentity& identity) {
   return known;
 }
 
-bool identifyStandardInput(FileIdentity& identity) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &info) == 0)
-    return false;
-  identity = identityOf(info);
-  return true;
+FileFacts identifyStandardFile(StandardFile which) {
+  DWORD standard = STD_ERROR_HANDLE;
+  if (which == StandardFile::Input)
+    standard = STD_INPUT_HANDLE;
+  else if (which == StandardFile::Output)
+    standard = STD_OUTPUT_HANDLE;
+  return factsOf(GetStdHandle(standard));
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
@@ -221,6 +254,18 @@ long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length
   if (!done && written == 0)
     return -1;
   return written;
+}
+
+bool writeBytes(FileHandle file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const DWORD asked = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (!WriteFile(handleOf(file), bytes, asked, &written, nullptr) || written == 0)
+      return false;
+    bytes += written;
+    length -= written;
+  }
+  return true;
 }
 
 bool cutFile(FileHandle file, long long end) {

@@ -1,5 +1,6 @@
 #include "textio/units/units.h"
 
+#include <csignal>
 #include <cstring>
 
 #include "textio/failures/console_events.h"
@@ -35,8 +36,9 @@ struct Unit {
   units_platform::FileIdentity identity;
   long long recordsEnd;  // end of the last whole record written
   // A unit that replaces its file writes a new one, `fresh`, which becomes
-  // `name` at the normal end and is removed at a failure.
-  bool replacing;
+  // `name` at the normal end and is removed at any end a handler sees; set
+  // before the new file is made, so that no ending comes between the two.
+  volatile std::sig_atomic_t replacing;
   char name[units_platform::kNameCapacity];
   char fresh[units_platform::kNameCapacity + kFreshNameRoom];
   char path[units_platform::kPathCapacity];
@@ -99,7 +101,7 @@ void copyCut(char* out, std::size_t capacity, const char* text) {
 
 Unit& startUnit(int number, const char* name) {
   // A failure from here on names the unit's file and closes what is open.
-  setUnitHooks({unitPath, closeUnits});
+  setUnitHooks({unitPath, closeUnits, standardErrorIsRunFile});
   Unit& u = claimUnit(number);
   u.readOnly = false;
   u.truncateAtNextWrite = false;
@@ -116,9 +118,9 @@ Unit& startUnit(int number, const char* name) {
 // Whether the file is already a unit of the run, or one of the files kept
 // apart: an output that is the input would cut it, or write over it, before
 // it is read.
-bool isTaken(const units_platform::FileIdentity& file, const Unit& self) {
+bool isTaken(const units_platform::FileIdentity& file, const Unit* self) {
   for (const Unit& u : units)
-    if (&u != &self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
+    if (&u != self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
       return true;
   for (const char* name : keptApart) {
     units_platform::FileIdentity other;
@@ -146,6 +148,31 @@ void formFreshName(char* fresh, const char* name, std::size_t used, unsigned lon
   while (count > 0)
     fresh[at++] = digits[--count];
   fresh[at] = '\0';
+}
+
+// Only an output whose bytes stay can harm a file of the run: a regular file,
+// or a FIFO that the run would also read. Two names of one device (/dev/null,
+// a terminal) are no harm.
+bool holdsBytes(const units_platform::FileFacts& facts) {
+  return facts.regular || facts.fifo;
+}
+
+// Whether `name` leads to a file of the run that an output would harm, told
+// before any opening: the system's sharing could refuse the opening first
+// (Windows), or a replacing unit put a new file in its place.
+bool leadsToRunFile(const char* name, const Unit& self) {
+  const NameKind kind = units_platform::inspectName(name, true).kind;
+  units_platform::FileIdentity target;
+  return (kind == NameKind::File || kind == NameKind::Fifo) &&
+         units_platform::identifyFile(name, target) && isTaken(target, &self);
+}
+
+// Whether a standard stream is a file of the run: any file of it for input
+// (its lines are no replies), one whose bytes a write would destroy for
+// output.
+bool standardIsRunFile(units_platform::StandardFile which, bool anyKind) {
+  const units_platform::FileFacts facts = units_platform::identifyStandardFile(which);
+  return facts.identified && (anyKind || holdsBytes(facts)) && isTaken(facts.identity, nullptr);
 }
 
 // What an opening gives the unit.
@@ -200,39 +227,48 @@ int openInPlace(const char* name, bool mustExist, OpenedFile& file) {
   return 0;
 }
 
-// A FIFO or a device that a replacing unit writes to directly.
+// The file itself that a replacing unit writes to: a FIFO, a device, or a
+// file that a new one cannot replace without a change beside its bytes.
 OpenedFile outputItself(FileHandle handle) {
   const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
   return {.handle = handle,
           .readOnly = false,
-          .regular = false,
+          .regular = facts.regular,
           .identified = facts.identified,
           .identity = facts.identity,
           .fresh = false};
 }
 
 // A new file beside `name`, `name` and a number, made afresh (never an
-// existing file), its name in `fresh`. Returns 0 or the failure number.
-int createFresh(const char* name, char* fresh, std::size_t capacity, FileHandle& handle) {
+// existing file), its name in the unit's `fresh`, which is marked replacing
+// from before it exists. Returns 0 or the failure number.
+int createFresh(const char* name, Unit& u, FileHandle& handle) {
   const std::size_t used = std::strlen(name);
-  if (used + kFreshNameRoom > capacity)
+  if (used + kFreshNameRoom > sizeof u.fresh)
     return kFileNameError;
   for (unsigned attempt = 0;; ++attempt) {
-    formFreshName(fresh, name, used, units_platform::processNumber(), attempt);
-    handle = units_platform::createExclusive(fresh);
+    formFreshName(u.fresh, name, used, units_platform::processNumber(), attempt);
+    u.replacing = 1;
+    handle = units_platform::createExclusive(u.fresh);
     if (handle != kNoFile)
       return 0;
     const units_platform::Reason why = units_platform::lastReason();
+    // Not ours: an ending from here on removes nothing.
+    u.replacing = 0;
     if (!why.nameTaken || attempt + 1 == kFreshNameAttempts)
       return why.failure;
   }
 }
 
-// Opens an output that replaces `name`: for a regular file, a link or no
-// file at all a new file beside it, whose name goes to `fresh`; a FIFO or a
-// device itself. A folder, or a file that may not be written, is refused as
-// openInPlace refuses it. Returns 0 or the failure number.
-int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+// Opens an output that replaces `name`, as careful editors do: a new file
+// beside it (its name in the unit's `fresh`) where there is no file yet, a
+// link, or a plain file of the user's own with one link in a folder that lets
+// it be replaced; the file itself where a new one would change more than its
+// bytes (another owner, other links, a mount of its own, a folder that may not
+// be written or lets nothing be replaced), and for a FIFO or a device. A
+// folder, or a file that may not be written, is refused as openInPlace
+// refuses it. Returns 0 or the failure number.
+int openReplacing(const char* name, Unit& u, OpenedFile& file) {
   if (const int failure = units_platform::nameFailure(name); failure != 0)
     return failure;
   const units_platform::Inspection own = units_platform::inspectName(name, false);
@@ -254,15 +290,26 @@ int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFil
     const FileHandle probe = units_platform::openExisting(name, Access::Write, false);
     if (probe == kNoFile)
       return units_platform::lastReason().failure;
-    if (!units_platform::identifyOpenFile(probe).regular) {
+    if (!units_platform::identifyOpenFile(probe).regular ||
+        !units_platform::replaceableByRename(name)) {
       file = outputItself(probe);
       return 0;
     }
     units_platform::closeFile(probe);
   }
   FileHandle handle = kNoFile;
-  if (const int failure = createFresh(name, fresh, capacity, handle); failure != 0)
-    return failure;
+  if (const int failure = createFresh(name, u, handle); failure != 0) {
+    // A folder the user may not write still lets an existing file be written.
+    if (failure != kPermissionDenied || own.kind == NameKind::Absent)
+      return failure;
+    const FileHandle itself = units_platform::openExisting(name, Access::Write, false);
+    if (itself == kNoFile)
+      return failure;
+    file = outputItself(itself);
+    return 0;
+  }
+  if (own.kind == NameKind::File)
+    units_platform::takeAttributesOf(handle, name);
   const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
   file = {.handle = handle,
           .readOnly = false,
@@ -273,6 +320,33 @@ int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFil
   return 0;
 }
 
+// The bytes of `fresh` written over those of `name`, which is cut after them;
+// `fresh` is then removed. False when either cannot be had or written.
+bool copyInPlace(const char* fresh, const char* name) {
+  static char buffer[64 * 1024];
+  const FileHandle from = units_platform::openExisting(fresh, Access::Read, false);
+  if (from == kNoFile)
+    return false;
+  const FileHandle to = units_platform::openExisting(name, Access::Write, false);
+  bool whole = to != kNoFile;
+  long long end = 0;
+  while (whole) {
+    const long long n = units_platform::readFile(from, buffer, sizeof buffer);
+    if (n <= 0) {
+      whole = n == 0 && units_platform::cutFile(to, end);
+      break;
+    }
+    whole = units_platform::writeBytes(to, buffer, static_cast<std::size_t>(n));
+    end += n;
+  }
+  units_platform::closeFile(from);
+  if (to != kNoFile && !units_platform::closeFile(to))
+    whole = false;
+  if (whole)
+    units_platform::removeFile(fresh);
+  return whole;
+}
+
 }  // namespace
 
 void openUnit(int unit, const char* name, OpenStatus status) {
@@ -281,15 +355,17 @@ void openUnit(int unit, const char* name, OpenStatus status) {
     copyCut(u.path, sizeof u.path, name);
   u.named = true;
 
+  // An output that is a file the run already has (RESULTS.DAT a link to
+  // DATOS.DAT) is refused before anything is written to it or cut, and
+  // before an opening that its sharing could refuse.
+  if (status != OpenStatus::Old && leadsToRunFile(name, u))
+    reportFailure(kOpenFailure, unit);
+
   OpenedFile file = {};
   if (status == OpenStatus::Replace) {
-    // A link to a file the run has is refused before it is replaced.
-    units_platform::FileIdentity target;
-    if (units_platform::identifyFile(name, target) && isTaken(target, u))
-      reportFailure(kOpenFailure, unit);
-    if (const int failure = openReplacing(name, u.fresh, sizeof u.fresh, file); failure != 0)
+    if (const int failure = openReplacing(name, u, file); failure != 0)
       reportFailure(failure, unit);
-    u.replacing = file.fresh;
+    u.replacing = file.fresh ? 1 : 0;
   } else {
     if (const int failure = openInPlace(name, status == OpenStatus::Old, file); failure != 0)
       reportFailure(failure, unit);
@@ -297,9 +373,11 @@ void openUnit(int unit, const char* name, OpenStatus status) {
   u.fd = file.handle;
   u.identified = file.identified;
   u.identity = file.identity;
-  // An output that is a file the run already has (RESULTS.DAT a link to
-  // DATOS.DAT) is refused before anything is written to it or cut.
-  if (status != OpenStatus::Old && file.identified && isTaken(file.identity, u)) {
+  // The same, for a file that the name did not show (a pipe behind
+  // /dev/stdin).
+  const units_platform::FileFacts opened = units_platform::identifyOpenFile(file.handle);
+  if (status != OpenStatus::Old && opened.identified && holdsBytes(opened) &&
+      isTaken(opened.identity, &u)) {
     closeUnits();
     reportFailure(kOpenFailure, unit);
   }
@@ -322,6 +400,10 @@ void attachStandardOutput(int unit) {
   std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
   u.named = true;
   u.borrowed = true;
+  // Never written into a file of the run (standard output redirected to
+  // DATOS.DAT).
+  if (standardOutputIsRunFile())
+    reportFailure(kOpenFailure, unit);
   u.fd = units_platform::standardOutput();
 }
 
@@ -332,11 +414,16 @@ void writeUnitText(int unit, const char* bytes, std::size_t length) {
   u->written = true;
 }
 
-bool standardInputIsUnit(int unit) {
-  const Unit* u = openedUnit(unit);
-  units_platform::FileIdentity input;
-  return u != nullptr && u->identified && units_platform::identifyStandardInput(input) &&
-         input == u->identity;
+bool standardInputIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Input, true);
+}
+
+bool standardOutputIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Output, false);
+}
+
+bool standardErrorIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Error, false);
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
@@ -357,8 +444,11 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   // The first record's write and the cut of an older, longer report go
   // together: a signal between them would leave the new first record
   // followed by the old report's tail. Only SIGKILL cannot be held.
+  // A FIFO or a device has no tail to tear, and a write to it may wait for
+  // ever: nothing is held there.
   const bool first = u->truncateAtNextWrite;
-  if (first)
+  const bool held = first && u->regular;
+  if (held)
     holdEndingSignals();
 
   const long long total = static_cast<long long>(length + 2);
@@ -383,8 +473,9 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
     if (u->regular && !units_platform::cutFile(u->fd, u->recordsEnd))
       reportFailure(kWriteError, unit);
-    releaseEndingSignals();
   }
+  if (held)
+    releaseEndingSignals();
 }
 
 const char* unitPath(int unit) {
@@ -400,7 +491,7 @@ void closeUnits() {
       units_platform::closeFile(fd);
     }
     if (u.named && u.replacing) {
-      u.replacing = false;
+      u.replacing = 0;
       units_platform::removeFile(u.fresh);
     }
   }
@@ -416,11 +507,13 @@ void finishRun() {
       if (!units_platform::closeFile(fd) && u.written)
         reportFailure(kWriteError, u.number);
     }
-    // The new file takes the place of the old only now that it is whole.
+    // The new file takes the place of the old only now that it is whole; where
+    // the system still refuses the replace (a viewer holds the old file, a
+    // mount), its bytes are written into the old file instead.
     if (u.named && u.replacing) {
-      if (!units_platform::renameFile(u.fresh, u.name))
+      if (!units_platform::renameFile(u.fresh, u.name) && !copyInPlace(u.fresh, u.name))
         reportFailure(kWriteError, u.number);
-      u.replacing = false;
+      u.replacing = 0;
     }
   }
   endProcess(0);

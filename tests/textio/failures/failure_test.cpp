@@ -158,7 +158,8 @@ TEST(Failure, SecondEndDuringTheFirstGivesOneDiagnostic) {
   TempFolder folder;
   const ChildOutcome run = runChild(folder.path(), [] {
     textio::setUnitHooks({[](int) -> const char* { return "/somewhere/DATOS.DAT"; },
-                          [] { textio::reportFailure(textio::kWriteError, textio::kReportUnit); }});
+                          [] { textio::reportFailure(textio::kWriteError, textio::kReportUnit); },
+                          nullptr});
     textio::reportFailure(textio::kFileNotFound, textio::kInputUnit);
   });
   EXPECT_EQ(run.exitStatus, 29);
