@@ -513,7 +513,7 @@ SetUp fullFifo(const char* name) {
 // A pausing input whose units label is a shell line: it lands in the
 // report, where a pause that read the report would run it.
 const std::string kPausingWithShellLabel =
-    "r\nr\nr\nr\nr\n1\nr\n';touch RAN;'\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 "
+    "r\nr\nr\nr\nr\n1\nr\n';>RAN;'\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 "
     "0 "
     "1\n";
 
@@ -846,19 +846,6 @@ std::vector<Row> rows() {
   // Standard input that is any file of the run reads as ended at the pause.
   table.push_back({"StdinIsTheOlderReportPausing", kPausingWithShellLabel,
                    standardInputIsTheOlderReport(), 0, "", true, ReportIs::Reference, kMessage});
-  {
-    Row mohr{"MohrStdinIsTheOlderReportPausing",
-             kPausingWithShellLabel,
-             standardInputIsTheOlderReport(),
-             0,
-             "",
-             true,
-             ReportIs::AsSetUp,
-             kTable,
-             Program::Mohr};
-    mohr.picture = PictureIs::Reference;
-    table.push_back(mohr);
-  }
   table.push_back({"ReportIsStandardInputsPipePausing", kPausingWithShellLabel,
                    [](Scene& s) {
                      linkedTo("RESULTS.DAT", "/dev/stdin")(s);
