@@ -93,6 +93,8 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   }
 }
 
+namespace {
+
 void (*endingCleanup)() = nullptr;
 
 void onEndingSignal(int signal) {
@@ -108,6 +110,8 @@ void onEndingSignal(int signal) {
   raise(signal);
   sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }
+
+}  // namespace
 
 void installEndingSignalCleanup(void (*cleanup)()) {
   endingCleanup = cleanup;

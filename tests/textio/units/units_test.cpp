@@ -194,8 +194,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
       inChild([] { textio::openUnit(kInputUnit, "/gone-folder/DATOS.DAT", OpenStatus::Old); });
   expectFailure(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
 
-  // A current directory near PATH_MAX is named whole; past it, the name
-  // alone serves.
+  // A current directory near PATH_MAX is named whole, and so is one past it.
   const std::string step(200, 'd');
   for (int depth : {19, 22}) {
     SCOPED_TRACE(depth);
@@ -208,10 +207,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
           _exit(125);
       textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
     });
-    if (expected.size() < PATH_MAX)
-      expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
-    else
-      expectFailure(run, 29, "file not found, unit 1, file DATOS.DAT");
+    expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
     // The chain is too deep for a path-based removal.
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
     for (int i = 0; i < depth; ++i)
