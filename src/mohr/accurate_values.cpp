@@ -4,7 +4,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "mohr/geometry.h"
+#include "mohr/widening.h"
 
 namespace mohr {
 namespace {

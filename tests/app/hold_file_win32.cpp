@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
     else if (*c == 'd')
       sharing |= FILE_SHARE_DELETE;
   }
-  const HANDLE file = CreateFileA(argv[3], access, sharing, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileA(argv[3], access, sharing, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::printf("refused %lu\n", GetLastError());
     return 1;

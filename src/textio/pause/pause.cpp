@@ -10,9 +10,10 @@
 namespace textio {
 namespace {
 
-// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN)
-// with its terminating zero, so a longer line could not reach the command
-// processor at all.
+// The longest line the pause hands on whole. On POSIX one argument of
+// "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN) with its
+// terminating zero, so a longer line could not reach the command processor
+// at all; cmd.exe takes far less (the seam refuses what it cannot take).
 constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
 std::size_t lineLength;
