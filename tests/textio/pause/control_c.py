@@ -61,6 +61,7 @@ def interrupt_during_command(launcher, probe, scratch, problems):
     time.sleep(2)
     if child.poll() is not None:
         problems.append("command: the interrupt ended the run (status %s)" % child.returncode)
+        os.write(terminal, b"\r")  # the command's line, for a command left waiting
     else:
         os.write(terminal, b"\r")  # the command's line
         out = read_until(child, out, 2)
@@ -69,8 +70,12 @@ def interrupt_during_command(launcher, probe, scratch, problems):
     try:
         rest, err = child.communicate(timeout=60)
     except subprocess.TimeoutExpired:
-        child.kill()
-        rest, err = child.communicate()
+        # The whole session: a command still waiting would keep the pipes open.
+        os.killpg(child.pid, signal.SIGKILL)
+        try:
+            rest, err = child.communicate(timeout=30)
+        except subprocess.TimeoutExpired:
+            rest, err = b"", b""
         problems.append("command: still running a minute after the replies")
     os.close(terminal)
     if child.returncode != 0:
