@@ -108,6 +108,33 @@ def sharing_rows(launcher, program, companion, holder, example, datos, problems,
         ran.append("%s: %s" % (what, done.returncode))
         shutil.rmtree(folder)
 
+    # A first run waits at its pause, holding both of its files: a second one
+    # reads DATOS.DAT, and may not write the first one's report (47); the
+    # companion beside it completes.
+    folder = tempfile.mkdtemp(prefix="wine-files-")
+    pausing = (b"r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n"
+               b"0 0 1\n")
+    with open(os.path.join(folder, "DATOS.DAT"), "wb") as f:
+        f.write(pausing)
+    first = subprocess.Popen(launcher + [program], cwd=folder, stdin=subprocess.PIPE,
+                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    if first.stdout.readline() != b"too many iterations in jacobi\n":
+        problems.append("the first run did not pause")
+    else:
+        second = run(launcher, program, folder)
+        beside = run(launcher, companion, folder)
+        check("a second run beside one at its pause", second, folder, 47,
+              "write to READONLY file", pausing, problems)
+        if beside.returncode != 0:
+            problems.append("the companion beside a run at its pause: exit status %s: %r" % (
+                beside.returncode, beside.stderr[:300]))
+        ran.append("second run: %s, companion: %s" % (second.returncode, beside.returncode))
+    first.stdin.write(b"\n")
+    first.stdin.close()
+    if first.wait(timeout=120) != 0:
+        problems.append("the first run ended with %s" % first.returncode)
+    shutil.rmtree(folder)
+
     # RESULTS.DAT held that way may be read, not written: 47, as read-only.
     folder = folder_with_input()
     old = b"an old report\r\n"

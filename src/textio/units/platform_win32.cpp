@@ -50,9 +50,13 @@ bool hasOverlongName(const wchar_t* path) {
 }
 
 HANDLE openWith(const wchar_t* name, DWORD access, DWORD disposition) {
-  // Others may read the file while the run has it, and nothing more.
-  return CreateFileW(name, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  // Others may read the file while the run has it, and nothing more. A file
+  // the run only reads may be written by its holder meanwhile: another run
+  // that has it open for reading and writing (waiting at its pause) lets a
+  // second one read it.
+  const DWORD sharing =
+      access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  return CreateFileW(name, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE handleOf(FileHandle file) {
