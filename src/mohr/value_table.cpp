@@ -283,7 +283,6 @@ void buildTable(const PanelValues& panel, PanelTable& table) {
     b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units);
     b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units);
   }
-  table.scientific = scientificFor(table, 0);
 }
 
 void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,

@@ -33,7 +33,6 @@ inline constexpr int kMaxRows = 56;
 struct PanelTable {
   int rowCount;
   TableRow rows[kMaxRows];
-  bool scientific;  // the notation of the value column, from its magnitudes
 };
 
 // The rows of a panel in the table's order (see the manual page).

@@ -57,9 +57,7 @@ void expectSymmetric(const Tensor3& c) {
   EXPECT_EQ(bits(c(3, 2)), bits(c(2, 3)));
 }
 
-class ElasticTest : public ::testing::Test {};
-
-TEST_F(ElasticTest, ModuliAndLameConstant) {
+TEST(ElasticTest, ModuliAndLameConstant) {
   const struct {
     float e, nu;
     float g, twoG, halfInverseG, lambda;
@@ -87,7 +85,7 @@ TEST_F(ElasticTest, ModuliAndLameConstant) {
 
 // Inexact constants: each formula in its written order. For these the other
 // forms of 1/(2G) and of lambda give other bits.
-TEST_F(ElasticTest, ModuliKeepTheirOrderOfOperations) {
+TEST(ElasticTest, ModuliKeepTheirOrderOfOperations) {
   const struct {
     float e, nu;
     std::uint32_t g, twoG, halfInverseG, lambda;
@@ -116,7 +114,7 @@ TEST_F(ElasticTest, ModuliKeepTheirOrderOfOperations) {
 }
 
 // Each kind goes to the other by its own way of Hooke's law.
-TEST_F(ElasticTest, EachKindConvertsToTheOther) {
+TEST(ElasticTest, EachKindConvertsToTheOther) {
   const analysis::TensorKind& stress = analysis::kStressTensor;
   const analysis::TensorKind& strain = analysis::kStrainTensor;
   EXPECT_EQ(stress.hooke, kStrainFromStress);
@@ -128,7 +126,7 @@ TEST_F(ElasticTest, EachKindConvertsToTheOther) {
   EXPECT_EQ(convert(strain.hooke, t, 4.0f, 0.0f).c(1, 1), 4.0f);   // 2G * 1 with lambda = 0
 }
 
-TEST_F(ElasticTest, StrainFromStress) {
+TEST(ElasticTest, StrainFromStress) {
   {
     SCOPED_TRACE("nu = 0: each entry scaled");
     const Conversion r = convert(
@@ -197,7 +195,7 @@ TEST_F(ElasticTest, StrainFromStress) {
   }
 }
 
-TEST_F(ElasticTest, StressFromStrain) {
+TEST(ElasticTest, StressFromStrain) {
   {
     SCOPED_TRACE("exact constants");
     // E = 200, nu = 0.25: 2G = 160, lambda = 80.
@@ -233,7 +231,7 @@ TEST_F(ElasticTest, StressFromStrain) {
 }
 
 // Degenerate constants and entries give infinities and NaN, never a trap.
-TEST_F(ElasticTest, DegenerateConstantsAndEntries) {
+TEST(ElasticTest, DegenerateConstantsAndEntries) {
   const float x = kInf;
   const float n = kNaN;
   const struct {
@@ -324,7 +322,7 @@ float uniform(std::mt19937& engine) {
 
 // Strain from stress and back, and stress from strain and back, give the
 // input within rounding, scaled by how far nu is from -1 and 0.5.
-TEST_F(ElasticTest, ConversionAndItsReverseReturnTheInput) {
+TEST(ElasticTest, ConversionAndItsReverseReturnTheInput) {
   std::mt19937 engine(13082024u);
   double worst = 0.0;
   for (int n = 0; n < 4000; ++n) {

@@ -62,7 +62,10 @@ void analyse(Tensor3 t, const Vector3& first, const Vector3& second, float e, fl
 
   Vector3 d;
   Tensor3 v;
-  numeric::jacobi(t, d, v);
+  // The run's pause follows sweeps that do not converge, its message among
+  // the digits.
+  if (!numeric::jacobiSweeps(t, d, v))
+    numeric::pauseForNoConvergence();
   put(d);
   for (int j = 1; j <= 3; ++j) {
     for (int i = 1; i <= 3; ++i)

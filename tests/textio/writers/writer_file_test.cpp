@@ -18,10 +18,9 @@ namespace {
 using writer_test::real;
 using writer_test::text;
 
-class ReportFileTest : public writer_test::WriterTest {
+class ReportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    WriterTest::SetUp();
     ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
     ASSERT_EQ(chdir(folder_.path().c_str()), 0);
     // Old contents are cut off at the first record written.
