@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <linux/fs.h>
@@ -196,11 +197,95 @@ unsigned long long processNumber() {
   return static_cast<unsigned long long>(getpid());
 }
 
+namespace {
+
+// The name under which the folder `child` (with `identity`) stands in the
+// folder `parent`, into `name`; false when none does.
+bool nameInFolder(int parent, const struct stat& identity, char* name, std::size_t capacity) {
+  const int listing = dup(parent);
+  DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (folder == nullptr) {
+    if (listing >= 0)
+      close(listing);
+    return false;
+  }
+  bool found = false;
+  while (const dirent* entry = readdir(folder)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+      continue;
+    struct stat info;
+    if (fstatat(parent, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        info.st_dev == identity.st_dev && info.st_ino == identity.st_ino) {
+      const std::size_t length = std::strlen(entry->d_name);
+      if (length < capacity) {
+        std::memcpy(name, entry->d_name, length + 1);
+        found = true;
+      }
+      break;
+    }
+  }
+  closedir(folder);
+  return found;
+}
+
+// The current directory found by walking up from it, each folder's name read
+// from its parent: for a directory longer than the system call (or an
+// emulator's) gives. Built from the end of `path`, then moved to its start.
+bool walkCurrentFolder(char* path, std::size_t capacity) {
+  std::size_t start = capacity - 1;
+  path[start] = '\0';
+  int here = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (here < 0 || fstat(here, &info) != 0) {
+    if (here >= 0)
+      close(here);
+    return false;
+  }
+  bool whole = true;
+  for (;;) {
+    const int parent = openat(here, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat up;
+    if (parent < 0 || fstat(parent, &up) != 0) {
+      whole = false;
+      if (parent >= 0)
+        close(parent);
+      break;
+    }
+    if (up.st_dev == info.st_dev && up.st_ino == info.st_ino) {
+      close(parent);
+      break;  // the root
+    }
+    static char name[NAME_MAX + 1];
+    const bool named = nameInFolder(parent, info, name, sizeof name);
+    const std::size_t length = std::strlen(name);
+    close(here);
+    here = parent;
+    info = up;
+    if (!named || length + 1 > start) {
+      whole = false;
+      break;
+    }
+    start -= length;
+    std::memcpy(path + start, name, length);
+    path[--start] = '/';
+  }
+  close(here);
+  if (!whole)
+    return false;
+  if (start == capacity - 1)
+    path[--start] = '/';
+  std::memmove(path, path + start, capacity - start);
+  return true;
+}
+
+}  // namespace
+
 // A missing file has no realpath, so the path is formed rather than looked
-// up. The C library finds a directory longer than the system call takes by
-// walking up from it.
+// up. A directory longer than getcwd gives is found by walking up from it.
 bool formFullPath(char* path, std::size_t capacity, const char* name) {
-  if (name[0] == '/' || capacity < 2 || getcwd(path, capacity - 1) == nullptr)
+  if (name[0] == '/' || capacity < 2)
+    return false;
+  if (getcwd(path, capacity - 1) == nullptr && !walkCurrentFolder(path, capacity - 1))
     return false;
   std::size_t used = std::strlen(path);
   if (used == 0 || path[used - 1] != '/')
