@@ -15,6 +15,7 @@
 
 #include "support/child_run.h"
 #include "support/float_values.h"
+#include "support/forked_child.h"
 #include "support/temp_folder.h"
 
 namespace {

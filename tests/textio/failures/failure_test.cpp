@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "support/child_run.h"
+#include "support/forked_child.h"
 #include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/failures/standard_streams.h"

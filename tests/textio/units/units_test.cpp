@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/child_run.h"
+#include "support/forked_child.h"
 
 // The system calls behind each record, counted by wrapping them at link time
 // (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/program_run.h"
-#include "support/temp_folder.h"
+#include "support/scratch_folder_test.h"
 #include "textio/units/platform.h"
 #include "textio/units/units.h"
 
@@ -40,19 +40,12 @@ TEST(OpenFailureNumber, EachReasonOfTheSystemHasItsFailure) {
 
 // Each opening in a child of its own, in a scratch folder as its current
 // folder: the exit status and the diagnostic's head are the failure's.
-class Opening : public ::testing::Test {
+class Opening : public test_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    ASSERT_FALSE(folder_.path().empty());
-    std::filesystem::current_path(folder_.path());
-  }
   void TearDown() override {
     textio::closeUnits();
-    std::filesystem::current_path(previous_);
+    ScratchFolderTest::TearDown();
   }
-  TempFolder folder_;
-  std::filesystem::path previous_;
 };
 
 TEST_F(Opening, NamesTheSystemRefusesEndWithTheirFailure) {
