@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         "the report ends with a whole record", status);
   if (status == 0) {
     static constexpr std::size_t kRecords[] = {0, 39, 38, 100, 99};
-    const int caseType = analysis::runState.caseType;
+    const int caseType = analysis::runState.caseType;  // as read; the run keeps it
     check(caseType >= 1 && caseType <= 4, "a complete run has a case type of 1 to 4", status);
     check(countRecords(report) == kRecords[caseType], "a complete report has its record count",
           status);

@@ -19,26 +19,23 @@ Single lameConstant(Single youngModulus, Single poissonRatio) {
 }
 
 // Shear entries are tensor components on both sides: strain = stress / (2G).
-CaseType convertTensor(CaseType caseType, const PassStart& p, Single youngModulus,
-                       Single poissonRatio, const ElasticModuli& moduli, Tensor3& converted) {
+void convertTensor(Hooke hooke, const PassStart& p, Single youngModulus, Single poissonRatio,
+                   const ElasticModuli& moduli, Tensor3& converted) {
   Tensor3& c = converted;
   const Single nu = poissonRatio;
-  CaseType next;
   Single shearFactor;
-  if (caseType == 3) {
+  if (hooke == Hooke::StrainFromStress) {
     const Single r = 1.0f / youngModulus;
     c(1, 1) = (p.t11 - nu * p.sumT22T33) * r;
     c(2, 2) = (p.t22 - nu * (p.t11 + p.t33)) * r;
     c(3, 3) = (p.t33 - nu * p.sumT11T22) * r;
     shearFactor = moduli.halfInverseG;
-    next = 4;
   } else {
     const Single lambdaI1 = lameConstant(youngModulus, poissonRatio) * p.firstInvariant;
     c(1, 1) = p.t11 * moduli.twoG + lambdaI1;
     c(2, 2) = p.t22 * moduli.twoG + lambdaI1;
     c(3, 3) = p.t33 * moduli.twoG + lambdaI1;
     shearFactor = moduli.twoG;
-    next = 3;
   }
   c(1, 2) = p.t12 * shearFactor;
   c(1, 3) = p.t13 * shearFactor;
@@ -46,7 +43,6 @@ CaseType convertTensor(CaseType caseType, const PassStart& p, Single youngModulu
   c(2, 1) = c(1, 2);
   c(3, 1) = c(1, 3);
   c(3, 2) = c(2, 3);
-  return next;
 }
 
 }  // namespace analysis

@@ -16,11 +16,9 @@ ElasticModuli elasticModuli(Single youngModulus, Single poissonRatio);
 // Lame's constant (E * nu) / ((1 + nu) * ((1 - nu) - nu)).
 Single lameConstant(Single youngModulus, Single poissonRatio);
 
-// Hooke's law on the pass-start copies: strain from stress for case type 3,
-// stress from strain for 4. Fills the symmetric `converted` and returns the
-// case type of the pass on it (4 after strain from stress, 3 after stress
-// from strain).
-CaseType convertTensor(CaseType caseType, const PassStart& p, Single youngModulus,
-                       Single poissonRatio, const ElasticModuli& moduli, Tensor3& converted);
+// Hooke's law on the pass-start copies, the way `hooke` goes: fills the
+// symmetric `converted`.
+void convertTensor(Hooke hooke, const PassStart& p, Single youngModulus, Single poissonRatio,
+                   const ElasticModuli& moduli, Tensor3& converted);
 
 }  // namespace analysis

@@ -3,12 +3,24 @@
 #include <limits>
 
 namespace analysis {
+namespace {
+
+// The second pass: the first's converted tensor, of the kind Hooke's law
+// gave, together.
+void beginConvertedPass(RunState& s) {
+  s.tensor = s.pass.conversion.converted;
+  s.pass.kind = s.pass.conversion.kind;
+}
+
+}  // namespace
 
 void runPasses(RunState& s, StageDone stageDone, void* context) {
+  // The case type, as read, says what the run does; each pass's kind says
+  // what it analyses.
+  const bool converting = convertsTensor(s.caseType);
   unitVector(s.firstVector, s.unitFirst);
-  s.moduli = convertsTensor(s.caseType)
-                 ? elasticModuli(s.youngModulus, s.poissonRatio)
-                 : ElasticModuli{0.0f, 0.0f, std::numeric_limits<float>::infinity()};
+  s.moduli = converting ? elasticModuli(s.youngModulus, s.poissonRatio)
+                        : ElasticModuli{0.0f, 0.0f, std::numeric_limits<float>::infinity()};
 
   PassResults& pass = s.pass;
   pass.kind = &kindOfCase(s.caseType);
@@ -21,19 +33,16 @@ void runPasses(RunState& s, StageDone stageDone, void* context) {
     stageDone(context, s, PassStage::PrincipalValues);
     pass.second = analyseSecondDirection(s.tensor, pass.principal, s.secondVector);
     stageDone(context, s, PassStage::SecondDirection);
-    if (!convertsTensor(s.caseType))
+    if (!converting)
       return;
 
     pass.elastic = elasticSection(s.youngModulus, s.poissonRatio, s.moduli);
     pass.conversion =
         convertPassTensor(*pass.kind, pass.first.start, s.youngModulus, s.poissonRatio, s.moduli);
     stageDone(context, s, PassStage::Conversion);
-    // The converted tensor and its kind make the next pass, whole.
-    s.caseType = pass.conversion.kind->convertingCase;
     if (++s.conversionsDone == 2)
       return;
-    s.tensor = pass.conversion.converted;
-    pass.kind = pass.conversion.kind;
+    beginConvertedPass(s);
   }
 }
 

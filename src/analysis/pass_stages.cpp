@@ -46,8 +46,7 @@ Conversion convertPassTensor(const TensorKind& from, const PassStart& start, flo
                              float poissonRatio, const ElasticModuli& moduli) {
   Conversion conversion{};
   conversion.firstInvariant = start.firstInvariant;
-  convertTensor(from.convertingCase, start, youngModulus, poissonRatio, moduli,
-                conversion.converted);
+  convertTensor(from.hooke, start, youngModulus, poissonRatio, moduli, conversion.converted);
   conversion.kind = from.converted;
   return conversion;
 }

@@ -18,10 +18,10 @@ const KindTexts& texts(const PassWording& wording) {
   return *wording.kind->texts;
 }
 
-// One record of the table, its slots filled from the wording and, in order,
-// from `values`.
-void write(const RecordText& record, const PassWording& wording,
-           std::initializer_list<float> values = {}) {
+// One record of the table, its slots filled from the wording (nullptr for a
+// record that has none, only texts and values) and, in order, from `values`.
+void writeFilled(const RecordText& record, const PassWording* wording,
+                 std::initializer_list<float> values) {
   if (record.count < 0)
     return;
   RecordItem items[RecordText::kMaxPieces];
@@ -33,13 +33,13 @@ void write(const RecordText& record, const PassWording& wording,
         items[i] = RecordItem::ofText(piece.text, piece.length);
         break;
       case RecordPiece::Kind::Units:
-        items[i] = RecordItem::ofText(wording.units, kUnitsLength);
+        items[i] = RecordItem::ofText(wording->units, kUnitsLength);
         break;
       case RecordPiece::Kind::Name:
-        items[i] = RecordItem::ofText(texts(wording).name, kTensorNameLength);
+        items[i] = RecordItem::ofText(texts(*wording).name, kTensorNameLength);
         break;
       case RecordPiece::Kind::ConvertedName:
-        items[i] = RecordItem::ofText(wording.kind->converted->texts->name, kTensorNameLength);
+        items[i] = RecordItem::ofText(wording->kind->converted->texts->name, kTensorNameLength);
         break;
       case RecordPiece::Kind::Value:
         items[i] = RecordItem::ofReal(
@@ -51,6 +51,16 @@ void write(const RecordText& record, const PassWording& wording,
     textio::writeFixedRecord(*record.layout, items, record.count);
   else
     textio::writeRecord(items, record.count);
+}
+
+void write(const RecordText& record, const PassWording& wording,
+           std::initializer_list<float> values = {}) {
+  writeFilled(record, &wording, values);
+}
+
+// A record without slots, the same in every pass's wording.
+void write(const RecordText& record, std::initializer_list<float> values = {}) {
+  writeFilled(record, nullptr, values);
 }
 
 void emptyRecord() {
@@ -106,10 +116,9 @@ void writeFirstDirection(const PassWording& wording, const FirstDirection& first
 }
 
 void writePolynomial(const Polynomial& polynomial) {
-  // Its two records have no slot but the values.
-  const PassWording none{&kStressTensor, nullptr};
-  write(common.polynomialTitle, none);
-  write(common.polynomial, none, {polynomial.firstInvariant, polynomial.c2, polynomial.c3});
+  // Its two records have no slot but the values: the same for either kind.
+  write(common.polynomialTitle);
+  write(common.polynomial, {polynomial.firstInvariant, polynomial.c2, polynomial.c3});
 }
 
 void writePrincipalValues(const PassWording& wording, const PrincipalValues& principal) {

@@ -23,7 +23,7 @@ struct PassResults {
 
 // The whole state of a run: one static record, zero-filled at start.
 struct RunState {
-  CaseType caseType;  // as read, then the converted tensor's (Hooke's law swaps 3 and 4)
+  CaseType caseType;  // as read, for the whole run; each pass's kind is in `pass`
   std::int32_t conversionsDone;
   char versionText[kVersionLength];
   char units[kUnitsLength];

@@ -4,8 +4,14 @@
 
 namespace analysis {
 
-constinit const TensorKind kStressTensor{true, 3, &kStrainTensor, &kStressTexts};
-constinit const TensorKind kStrainTensor{false, 4, &kStressTensor, &kStrainTexts};
+constinit const TensorKind kStressTensor{.stress = true,
+                                         .hooke = Hooke::StrainFromStress,
+                                         .converted = &kStrainTensor,
+                                         .texts = &kStressTexts};
+constinit const TensorKind kStrainTensor{.stress = false,
+                                         .hooke = Hooke::StressFromStrain,
+                                         .converted = &kStressTensor,
+                                         .texts = &kStrainTexts};
 
 const TensorKind& kindOfCase(CaseType caseType) {
   return caseType == 1 || caseType == 3 ? kStressTensor : kStrainTensor;

@@ -15,12 +15,16 @@ constexpr bool convertsTensor(CaseType caseType) {
 
 struct KindTexts;  // report_texts.h
 
+// The two ways of Hooke's law: strain from stress (case type 3's first
+// pass), stress from strain (case type 4's).
+enum class Hooke { StrainFromStress, StressFromStrain };
+
 // A stress or a strain tensor: what a pass takes once, when it begins, and
 // what its conversion hands the next pass.
 struct TensorKind {
   bool stress;
-  CaseType convertingCase;      // the case type of a converting pass on this kind
-  const TensorKind* converted;  // the kind Hooke's law gives from this one
+  Hooke hooke;                  // the way Hooke's law goes from this kind
+  const TensorKind* converted;  // the kind it gives
   const KindTexts* texts;       // its name and its wording of the report
 };
 

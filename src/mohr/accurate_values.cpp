@@ -6,6 +6,7 @@
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
+#include "mohr/widening.h"
 
 namespace mohr {
 namespace {

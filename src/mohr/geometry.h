@@ -6,10 +6,6 @@
 
 namespace mohr {
 
-// The exact value of a float as a double, taken from its bits (a subnormal
-// float is not read as zero).
-double widen(float x);
-
 struct Circle {
   double centre;  // on the normal axis
   double radius;

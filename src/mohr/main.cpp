@@ -12,7 +12,8 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/failure.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/units.h"
 
 namespace {
@@ -63,7 +64,7 @@ constexpr char kUsage[] =
   writeStandard(StandardStream::Error, message, length);
   const char* firstLineEnd = std::strchr(kUsage, '\n');
   writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
-  mohr::platform::endProcess(2);
+  textio::endProcess(2);
 }
 
 // The picture and the table are each gathered whole and written in one
@@ -102,8 +103,10 @@ int main(int argc, char** argv) {
     const char* argument = argv[i];
     if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
         mohr::platform::isSystemHelpRequest(argument)) {
-      writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);
-      return 0;
+      // Written as the table is: a usage that cannot be written is failure 38.
+      textio::attachStandardOutput(kTableUnit);
+      textio::writeUnitText(kTableUnit, kUsage, sizeof kUsage - 1);
+      textio::finishRun();
     }
     if (std::strcmp(argument, "--json") == 0 && !json) {
       json = true;
@@ -130,14 +133,16 @@ int main(int argc, char** argv) {
 
   textio::startConsoleEvents();
   analysis::RunState& s = analysis::runState;
+  // No output is the report beside the input, and at the pause no line of it
+  // is a reply.
+  textio::keepOutputsApartFrom("RESULTS.DAT");
   textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
   analysis::readInputHead(s);
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
 
-  // The picture is never the input, nor the report beside it; it takes its
-  // name only when the run completes, the table included.
-  textio::keepOutputsApartFrom("RESULTS.DAT");
+  // The picture is never the input; it takes its name only when the run
+  // completes, the table included.
   textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
   textio::attachStandardOutput(kTableUnit);
   mohr::computeAllAccurate(values, accurate);

@@ -27,7 +27,4 @@ FolderRefusal changeFolder(const char* folder);
 // cannot spell). The text lives until the next call.
 const char* spellForMessage(const char* word);
 
-// Ends the process at once with `status`.
-[[noreturn]] void endProcess(int status);
-
 }  // namespace mohr::platform

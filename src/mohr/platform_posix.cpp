@@ -32,8 +32,4 @@ const char* spellForMessage(const char* word) {
   return word;
 }
 
-void endProcess(int status) {
-  _exit(status);
-}
-
 }  // namespace mohr::platform

@@ -81,8 +81,4 @@ const char* spellForMessage(const char* word) {
   return spelled;
 }
 
-void endProcess(int status) {
-  ExitProcess(static_cast<UINT>(status));
-}
-
 }  // namespace mohr::platform

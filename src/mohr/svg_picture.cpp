@@ -6,9 +6,10 @@
 #include <initializer_list>
 #include <iterator>
 
-#include "mohr/font_metrics.h"
 #include "mohr/geometry.h"
+#include "mohr/text_extent.h"
 #include "mohr/value_table.h"
+#include "mohr/widening.h"
 
 namespace mohr {
 namespace {

@@ -1,3 +1,5 @@
+#include "mohr/text_extent.h"
+
 #include <algorithm>
 
 #include "mohr/font_metrics.h"

@@ -131,9 +131,4 @@ void pauseForNoConvergence() {
   textio::pauseWithMessage("too many iterations in jacobi");
 }
 
-void jacobi(Tensor3& a, Vector3& d, Tensor3& v) {
-  if (!jacobiSweeps(a, d, v))
-    pauseForNoConvergence();
-}
-
 }  // namespace numeric

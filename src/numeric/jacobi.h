@@ -12,14 +12,10 @@ inline constexpr int kSweepLimit = 50;
 // (in no particular order), unit eigenvectors in the columns of `v`. Reads
 // the diagonal and the three elements above it, zeroes those three, and
 // never touches the elements below the diagonal or writes the diagonal.
-// After 50 sweeps without convergence it pauses with "too many iterations
-// in jacobi" and returns what it has.
-void jacobi(Tensor3& a, Vector3& d, Tensor3& v);
-
-// The same sweeps without the pause: false when 50 sweeps did not converge,
-// with `d` and `v` as they then stand. `sweepsMade`, when given, receives the
-// sweeps made before the elements above the diagonal were found all zero
-// (0 for a diagonal matrix), or 50 without convergence.
+// False when 50 sweeps did not converge, with `d` and `v` as they then
+// stand; the caller then pauses (pauseForNoConvergence). `sweepsMade`, when
+// given, receives the sweeps made before the elements above the diagonal
+// were found all zero (0 for a diagonal matrix), or 50 without convergence.
 bool jacobiSweeps(Tensor3& a, Vector3& d, Tensor3& v, int* sweepsMade = nullptr);
 
 // The pause that follows sweeps without convergence: shows "too many

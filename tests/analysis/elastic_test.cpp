@@ -12,6 +12,7 @@
 #include <random>
 
 #include "analysis/pass_formulas.h"
+#include "analysis/tensor_kind.h"
 #include "support/float_values.h"
 
 namespace {
@@ -22,8 +23,8 @@ using test_values::kInf;
 using test_values::kNaN;
 using test_values::runtime;
 
-using analysis::CaseType;
 using analysis::ElasticModuli;
+using analysis::Hooke;
 using analysis::PassStart;
 using analysis::Tensor3;
 
@@ -35,16 +36,18 @@ using analysis::Tensor3;
   return ::testing::AssertionFailure() << got << " where " << expected << " was expected";
 }
 
+constexpr Hooke kStrainFromStress = Hooke::StrainFromStress;
+constexpr Hooke kStressFromStrain = Hooke::StressFromStrain;
+
 struct Conversion {
-  CaseType next;
   Tensor3 c;
 };
 
-Conversion convert(CaseType caseType, const Tensor3& t, float e, float nu) {
+Conversion convert(Hooke hooke, const Tensor3& t, float e, float nu) {
   Conversion r;
   r.c = Tensor3{};
-  r.next = analysis::convertTensor(caseType, analysis::takePassStart(t), e, nu,
-                                   analysis::elasticModuli(e, nu), r.c);
+  analysis::convertTensor(hooke, analysis::takePassStart(t), e, nu, analysis::elasticModuli(e, nu),
+                          r.c);
   return r;
 }
 
@@ -54,9 +57,7 @@ void expectSymmetric(const Tensor3& c) {
   EXPECT_EQ(bits(c(3, 2)), bits(c(2, 3)));
 }
 
-class ElasticTest : public ::testing::Test {};
-
-TEST_F(ElasticTest, ModuliAndLameConstant) {
+TEST(ElasticTest, ModuliAndLameConstant) {
   const struct {
     float e, nu;
     float g, twoG, halfInverseG, lambda;
@@ -84,7 +85,7 @@ TEST_F(ElasticTest, ModuliAndLameConstant) {
 
 // Inexact constants: each formula in its written order. For these the other
 // forms of 1/(2G) and of lambda give other bits.
-TEST_F(ElasticTest, ModuliKeepTheirOrderOfOperations) {
+TEST(ElasticTest, ModuliKeepTheirOrderOfOperations) {
   const struct {
     float e, nu;
     std::uint32_t g, twoG, halfInverseG, lambda;
@@ -112,22 +113,25 @@ TEST_F(ElasticTest, ModuliKeepTheirOrderOfOperations) {
   ASSERT_NE(bits((e * nu) / ((1.0f + nu) * (1.0f - 2.0f * nu))), 0x49DC8371u);
 }
 
-TEST_F(ElasticTest, CaseTypeAfterConversion) {
+// Each kind goes to the other by its own way of Hooke's law.
+TEST(ElasticTest, EachKindConvertsToTheOther) {
+  const analysis::TensorKind& stress = analysis::kStressTensor;
+  const analysis::TensorKind& strain = analysis::kStrainTensor;
+  EXPECT_EQ(stress.hooke, kStrainFromStress);
+  EXPECT_EQ(stress.converted, &strain);
+  EXPECT_EQ(strain.hooke, kStressFromStrain);
+  EXPECT_EQ(strain.converted, &stress);
   const Tensor3 t = byRows({{1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}});
-  EXPECT_EQ(convert(3, t, 4.0f, 0.0f).next, 4);
-  for (const CaseType other : {4, 1, 2, 0, 5, -3}) {
-    SCOPED_TRACE(other);
-    const Conversion r = convert(other, t, 4.0f, 0.0f);
-    EXPECT_EQ(r.next, 3);
-    EXPECT_EQ(r.c(1, 1), 4.0f);  // stress from strain: 2G * 1 with lambda = 0
-  }
+  EXPECT_EQ(convert(stress.hooke, t, 4.0f, 0.0f).c(1, 1), 0.25f);  // strain from stress: 1 / E
+  EXPECT_EQ(convert(strain.hooke, t, 4.0f, 0.0f).c(1, 1), 4.0f);   // 2G * 1 with lambda = 0
 }
 
-TEST_F(ElasticTest, StrainFromStress) {
+TEST(ElasticTest, StrainFromStress) {
   {
     SCOPED_TRACE("nu = 0: each entry scaled");
     const Conversion r = convert(
-        3, byRows({{8.0f, 2.0f, -4.0f}, {2.0f, -12.0f, 1.0f}, {-4.0f, 1.0f, 6.0f}}), 4.0f, 0.0f);
+        kStrainFromStress, byRows({{8.0f, 2.0f, -4.0f}, {2.0f, -12.0f, 1.0f}, {-4.0f, 1.0f, 6.0f}}),
+        4.0f, 0.0f);
     const float expected[3][3] = {{2.0f, 0.5f, -1.0f}, {0.5f, -3.0f, 0.25f}, {-1.0f, 0.25f, 1.5f}};
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j)
@@ -140,7 +144,8 @@ TEST_F(ElasticTest, StrainFromStress) {
     const float e = runtime(210000.0f);
     const float nu = runtime(0.3f);
     const Conversion r =
-        convert(3, byRows({{s, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}), e, nu);
+        convert(kStrainFromStress,
+                byRows({{s, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}), e, nu);
     const float rE = 1.0f / e;
     EXPECT_EQ(bits(r.c(1, 1)), bits(s * rE));
     EXPECT_EQ(bits(r.c(2, 2)), bits((0.0f - nu * s) * rE));
@@ -164,7 +169,8 @@ TEST_F(ElasticTest, StrainFromStress) {
     ASSERT_NE(bits((t22 - nu * (t11 + t33)) / e), expected[1]);
     ASSERT_NE(bits((t33 - nu * (t11 + t22)) / e), expected[2]);
     const Conversion r =
-        convert(3, byRows({{t11, 0.0f, 0.0f}, {0.0f, t22, 0.0f}, {0.0f, 0.0f, t33}}), e, nu);
+        convert(kStrainFromStress,
+                byRows({{t11, 0.0f, 0.0f}, {0.0f, t22, 0.0f}, {0.0f, 0.0f, t33}}), e, nu);
     for (int i = 1; i <= 3; ++i)
       EXPECT_EQ(bits(r.c(i, i)), expected[i - 1]) << "C(" << i << "," << i << ")";
   }
@@ -175,8 +181,8 @@ TEST_F(ElasticTest, StrainFromStress) {
     const float t12 = runtime(0.7f), t13 = runtime(-1.9f), t23 = runtime(2.9f);
     const float e = runtime(70.0f);
     const float nu = runtime(0.33f);
-    const Conversion r =
-        convert(3, byRows({{t11, t12, t13}, {kNaN, t22, t23}, {kInf, -kInf, t33}}), e, nu);
+    const Conversion r = convert(
+        kStrainFromStress, byRows({{t11, t12, t13}, {kNaN, t22, t23}, {kInf, -kInf, t33}}), e, nu);
     const float rE = 1.0f / e;
     const float halfInverseG = 0.5f / (e / ((nu + 1.0f) * 2.0f));
     EXPECT_EQ(bits(r.c(1, 1)), bits((t11 - nu * (t22 + t33)) * rE));
@@ -189,12 +195,13 @@ TEST_F(ElasticTest, StrainFromStress) {
   }
 }
 
-TEST_F(ElasticTest, StressFromStrain) {
+TEST(ElasticTest, StressFromStrain) {
   {
     SCOPED_TRACE("exact constants");
     // E = 200, nu = 0.25: 2G = 160, lambda = 80.
     const Conversion r = convert(
-        4, byRows({{1.0f, 0.5f, -0.25f}, {0.5f, 2.0f, 0.0f}, {-0.25f, 0.0f, 3.0f}}), 200.0f, 0.25f);
+        kStressFromStrain, byRows({{1.0f, 0.5f, -0.25f}, {0.5f, 2.0f, 0.0f}, {-0.25f, 0.0f, 3.0f}}),
+        200.0f, 0.25f);
     const float expected[3][3] = {
         {640.0f, 80.0f, -40.0f}, {80.0f, 800.0f, 0.0f}, {-40.0f, 0.0f, 960.0f}};
     for (int i = 1; i <= 3; ++i) {
@@ -208,8 +215,8 @@ TEST_F(ElasticTest, StressFromStrain) {
     const float t12 = runtime(7.0e-4f), t13 = runtime(-1.9e-3f), t23 = runtime(2.9e-3f);
     const float e = runtime(210000.0f);
     const float nu = runtime(0.3f);
-    const Conversion r =
-        convert(4, byRows({{t11, t12, t13}, {kNaN, t22, t23}, {kNaN, kNaN, t33}}), e, nu);
+    const Conversion r = convert(
+        kStressFromStrain, byRows({{t11, t12, t13}, {kNaN, t22, t23}, {kNaN, kNaN, t33}}), e, nu);
     const float g = e / ((nu + 1.0f) * 2.0f);
     const float twoG = g + g;
     const float lambdaI1 = ((e * nu) / ((1.0f + nu) * ((1.0f - nu) - nu))) * ((t11 + t22) + t33);
@@ -224,73 +231,73 @@ TEST_F(ElasticTest, StressFromStrain) {
 }
 
 // Degenerate constants and entries give infinities and NaN, never a trap.
-TEST_F(ElasticTest, DegenerateConstantsAndEntries) {
+TEST(ElasticTest, DegenerateConstantsAndEntries) {
   const float x = kInf;
   const float n = kNaN;
   const struct {
     const char* name;
-    CaseType caseType;
+    Hooke hooke;
     float e, nu;
     float t[3][3];
     float c[3][3];
   } cases[] = {
       {"nu = 0.5, stress from strain, I1 > 0",
-       4,
+       kStressFromStrain,
        3.0f,
        0.5f,
        {{1.0f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{x, 1.0f, 0.0f}, {1.0f, x, 0.0f}, {0.0f, 0.0f, x}}},
       {"nu = 0.5, stress from strain, I1 < 0",
-       4,
+       kStressFromStrain,
        3.0f,
        0.5f,
        {{-1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{-x, 0.0f, 0.0f}, {0.0f, -x, 0.0f}, {0.0f, 0.0f, -x}}},
       {"nu = 0.5, stress from strain, pure shear",
-       4,
+       kStressFromStrain,
        3.0f,
        0.5f,
        {{0.0f, 0.5f, 0.0f}, {0.5f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{n, 1.0f, 0.0f}, {1.0f, n, 0.0f}, {0.0f, 0.0f, n}}},
       {"nu = -1, strain from stress",
-       3,
+       kStrainFromStress,
        4.0f,
        -1.0f,
        {{2.0f, 3.0f, 0.0f}, {3.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{0.75f, 0.0f, 0.0f}, {0.0f, 0.75f, 0.0f}, {0.0f, 0.0f, 0.75f}}},
       {"nu = -1, stress from strain",
-       4,
+       kStressFromStrain,
        4.0f,
        -1.0f,
        {{2.0f, 3.0f, 0.0f}, {3.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{n, x, n}, {x, n, n}, {n, n, n}}},
       {"E = 0, strain from stress",
-       3,
+       kStrainFromStress,
        0.0f,
        0.25f,
        {{2.0f, 3.0f, 0.0f}, {3.0f, -8.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{x, x, n}, {x, -x, n}, {n, n, x}}},
       {"E = 0, stress from strain",
-       4,
+       kStressFromStrain,
        0.0f,
        0.25f,
        {{2.0f, 3.0f, 0.0f}, {3.0f, -8.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{0.0f, 0.0f, 0.0f}, {0.0f, -0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}},
       {"NaN shear entry stays in its place",
-       3,
+       kStrainFromStress,
        4.0f,
        0.0f,
        {{4.0f, n, 0.0f}, {n, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{1.0f, n, 0.0f}, {n, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}}},
       {"NaN normal entry spreads through I1",
-       4,
+       kStressFromStrain,
        4.0f,
        0.25f,
        {{n, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
        {{n, 3.2f, 0.0f}, {3.2f, n, 0.0f}, {0.0f, 0.0f, n}}},
       // nu * (t11 + t33) is 0 * inf even for nu = 0.
       {"infinite entry",
-       3,
+       kStrainFromStress,
        4.0f,
        0.0f,
        {{x, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},
@@ -298,7 +305,7 @@ TEST_F(ElasticTest, DegenerateConstantsAndEntries) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const Conversion r = convert(c.caseType, byRows(c.t), runtime(c.e), runtime(c.nu));
+    const Conversion r = convert(c.hooke, byRows(c.t), runtime(c.e), runtime(c.nu));
     for (int i = 1; i <= 3; ++i) {
       for (int j = 1; j <= 3; ++j) {
         EXPECT_TRUE(sameValue(r.c(i, j), c.c[i - 1][j - 1])) << "C(" << i << "," << j << ")";
@@ -315,7 +322,7 @@ float uniform(std::mt19937& engine) {
 
 // Strain from stress and back, and stress from strain and back, give the
 // input within rounding, scaled by how far nu is from -1 and 0.5.
-TEST_F(ElasticTest, ConversionAndItsReverseReturnTheInput) {
+TEST(ElasticTest, ConversionAndItsReverseReturnTheInput) {
   std::mt19937 engine(13082024u);
   double worst = 0.0;
   for (int n = 0; n < 4000; ++n) {
@@ -330,10 +337,10 @@ TEST_F(ElasticTest, ConversionAndItsReverseReturnTheInput) {
         t(j, i) = t(i, j);
       }
     }
-    const CaseType first = n % 2 == 0 ? 3 : 4;
-    const Conversion there = convert(first, t, e, nu);
-    const Conversion back = convert(there.next, there.c, e, nu);
-    ASSERT_EQ(back.next, first);
+    const analysis::TensorKind& first =
+        n % 2 == 0 ? analysis::kStressTensor : analysis::kStrainTensor;
+    const Conversion there = convert(first.hooke, t, e, nu);
+    const Conversion back = convert(first.converted->hooke, there.c, e, nu);
 
     double largest = 0.0;
     double error = 0.0;

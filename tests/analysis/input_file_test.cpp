@@ -10,7 +10,7 @@
 #include "analysis/report_texts.h"
 #include "analysis/run_state.h"
 #include "analysis/tensor_kind.h"
-#include "textio/reader/reader_fixture.h"
+#include "support/reader_input.h"
 
 namespace {
 

@@ -41,9 +41,7 @@ Tensor3 byRows(const float (&rows)[3][3]) {
   return t;
 }
 
-class PassFormulasTest : public ::testing::Test {};
-
-TEST_F(PassFormulasTest, UnitVectorDividesEachComponentByTheLength) {
+TEST(PassFormulasTest, UnitVectorDividesEachComponentByTheLength) {
   Vector3 unit;
   analysis::unitVector(vec(runtime(3.0f), 4.0f, 0.0f), unit);
   EXPECT_EQ(bits(unit(1)), bits(runtime(3.0f) / 5.0f));
@@ -63,7 +61,7 @@ TEST_F(PassFormulasTest, UnitVectorDividesEachComponentByTheLength) {
 
 // For this vector each other grouping of the length, and a multiplication by
 // its reciprocal, gives other bits in every component.
-TEST_F(PassFormulasTest, UnitVectorKeepsItsOrderOfOperations) {
+TEST(PassFormulasTest, UnitVectorKeepsItsOrderOfOperations) {
   const float x = runtime(5.42f), y = runtime(-2.85f), z = runtime(-3.65f);
   const std::uint32_t expected[3] = {0x3F42A1FCu, 0xBECCB004u, 0xBF031266u};
   const float otherLengths[] = {
@@ -82,7 +80,7 @@ TEST_F(PassFormulasTest, UnitVectorKeepsItsOrderOfOperations) {
     EXPECT_EQ(bits(unit(i)), expected[i - 1]) << "n(" << i << ")";
 }
 
-TEST_F(PassFormulasTest, ZeroDirectionGivesNaNThroughout) {
+TEST(PassFormulasTest, ZeroDirectionGivesNaNThroughout) {
   const Tensor3 t = byRows({{1.0f, 2.0f, 3.0f}, {2.0f, 4.0f, 5.0f}, {3.0f, 5.0f, 6.0f}});
   Vector3 n;
   analysis::unitVector(vec(0.0f, 0.0f, 0.0f), n);
@@ -100,7 +98,7 @@ TEST_F(PassFormulasTest, ZeroDirectionGivesNaNThroughout) {
 }
 
 // The product uses all nine entries, by rows, and groups (a + b) + c.
-TEST_F(PassFormulasTest, MatrixProductUsesEveryEntryInRowOrder) {
+TEST(PassFormulasTest, MatrixProductUsesEveryEntryInRowOrder) {
   const Tensor3 t = byRows({{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {7.0f, 8.0f, 9.0f}});
   Vector3 y;
   analysis::matrixProduct(t, vec(1.0f, 10.0f, 100.0f), y);
@@ -117,7 +115,7 @@ TEST_F(PassFormulasTest, MatrixProductUsesEveryEntryInRowOrder) {
   EXPECT_EQ(y(1), 1.0f + 0x1p-23f);
 }
 
-TEST_F(PassFormulasTest, DirectionParts) {
+TEST(PassFormulasTest, DirectionParts) {
   {
     SCOPED_TRACE("diagonal tensor, direction along an axis: shear exactly zero");
     const float d = runtime(-2.7f);
@@ -158,7 +156,7 @@ TEST_F(PassFormulasTest, DirectionParts) {
   }
 }
 
-TEST_F(PassFormulasTest, PassStartTakesTheDiagonalAndTheEntriesAboveIt) {
+TEST(PassFormulasTest, PassStartTakesTheDiagonalAndTheEntriesAboveIt) {
   const Tensor3 t = byRows({{1.0f, 2.0f, 3.0f}, {-20.0f, 5.0f, 6.0f}, {-30.0f, -60.0f, 9.0f}});
   const PassStart p = analysis::takePassStart(t);
   EXPECT_EQ(p.t11, 1.0f);
@@ -179,7 +177,7 @@ TEST_F(PassFormulasTest, PassStartTakesTheDiagonalAndTheEntriesAboveIt) {
   EXPECT_EQ(q.sumT22T33, 0x1p-23f);
 }
 
-TEST_F(PassFormulasTest, CharacteristicPolynomialOfAnIntegerTensorIsExact) {
+TEST(PassFormulasTest, CharacteristicPolynomialOfAnIntegerTensorIsExact) {
   // Lower triangle deliberately different: only the upper one counts.
   const Tensor3 t = byRows({{4.0f, 1.0f, 2.0f}, {99.0f, 3.0f, -1.0f}, {-99.0f, 7.0f, 5.0f}});
   const analysis::Polynomial poly = analysis::characteristicPolynomial(analysis::takePassStart(t));
@@ -196,7 +194,7 @@ TEST_F(PassFormulasTest, CharacteristicPolynomialOfAnIntegerTensorIsExact) {
 
 // The grouping is the one written for each coefficient; with these entries
 // the textbook groupings round differently.
-TEST_F(PassFormulasTest, CharacteristicPolynomialKeepsItsOrderOfOperations) {
+TEST(PassFormulasTest, CharacteristicPolynomialKeepsItsOrderOfOperations) {
   const float t11 = runtime(-3.7f), t22 = runtime(3.8f), t33 = runtime(5.2f);
   const float t12 = runtime(1.5f), t13 = runtime(5.3f), t23 = runtime(8.2f);
   const std::uint32_t i1 = 0x40A99999u;  // 5.2999997
@@ -216,7 +214,7 @@ TEST_F(PassFormulasTest, CharacteristicPolynomialKeepsItsOrderOfOperations) {
   EXPECT_EQ(bits(poly.c3), c3);
 }
 
-TEST_F(PassFormulasTest, OrderingTable) {
+TEST(PassFormulasTest, OrderingTable) {
   const struct {
     float d1, d2, d3;
     PrincipalOrder order;
@@ -256,7 +254,7 @@ TEST_F(PassFormulasTest, OrderingTable) {
 
 // Every triple from a set with repeats, infinities and NaN gets three
 // distinct indices naming values from largest to smallest, NaN last.
-TEST_F(PassFormulasTest, OrderingAlwaysNamesThreeDistinctValues) {
+TEST(PassFormulasTest, OrderingAlwaysNamesThreeDistinctValues) {
   const float values[] = {kNaN, -kInf, -1.0f, -0.0f, 0.0f, 2.0f, kInf};
   for (const float a : values) {
     for (const float b : values) {
@@ -282,7 +280,7 @@ TEST_F(PassFormulasTest, OrderingAlwaysNamesThreeDistinctValues) {
   }
 }
 
-TEST_F(PassFormulasTest, DirectionAngles) {
+TEST(PassFormulasTest, DirectionAngles) {
   Tensor3 v = byRows({{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}});
   for (int k = 1; k <= 3; ++k) {
     float angle[3];
@@ -308,14 +306,14 @@ TEST_F(PassFormulasTest, DirectionAngles) {
   EXPECT_TRUE(std::isnan(angle[2]));
 }
 
-TEST_F(PassFormulasTest, MaximumShearHalvesTheDifference) {
+TEST(PassFormulasTest, MaximumShearHalvesTheDifference) {
   EXPECT_EQ(analysis::maximumShear(runtime(5.0f), -3.0f), 4.0f);
   // The difference is formed first, so it may overflow.
   EXPECT_EQ(analysis::maximumShear(runtime(3.0e38f), -3.0e38f), kInf);
   EXPECT_TRUE(std::isnan(analysis::maximumShear(runtime(kInf), kInf)));
 }
 
-TEST_F(PassFormulasTest, PrincipalTensorClearsBothTriangles) {
+TEST(PassFormulasTest, PrincipalTensorClearsBothTriangles) {
   Tensor3 t = byRows({{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}, {7.0f, 8.0f, 9.0f}});
   const Tensor3 before = t;
   analysis::setPrincipalTensor(t, 9.0f, 4.0f, -1.0f);
@@ -340,7 +338,7 @@ PassResult principalPart(Tensor3 t) {
   PassResult r;
   Vector3 d;
   Tensor3 v;
-  numeric::jacobi(t, d, v);
+  EXPECT_TRUE(numeric::jacobiSweeps(t, d, v));
   r.order = analysis::orderPrincipalValues(d);
   const std::int32_t index[3] = {r.order.largest, r.order.middle, r.order.smallest};
   for (int line = 0; line < 3; ++line) {
@@ -350,7 +348,7 @@ PassResult principalPart(Tensor3 t) {
   return r;
 }
 
-TEST_F(PassFormulasTest, DiagonalTensorGivesAxisAngles) {
+TEST(PassFormulasTest, DiagonalTensorGivesAxisAngles) {
   const PassResult r =
       principalPart(byRows({{-4.0f, 0.0f, 0.0f}, {0.0f, 7.0f, 0.0f}, {0.0f, 0.0f, 2.0f}}));
   EXPECT_EQ(r.order.largest, 2);
@@ -366,7 +364,7 @@ TEST_F(PassFormulasTest, DiagonalTensorGivesAxisAngles) {
   }
 }
 
-TEST_F(PassFormulasTest, LargestThenTwoEqualValues) {
+TEST(PassFormulasTest, LargestThenTwoEqualValues) {
   // d1 > d2 = d3: the inner test puts 3 before 2.
   const PassResult r =
       principalPart(byRows({{3.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}));
@@ -376,7 +374,7 @@ TEST_F(PassFormulasTest, LargestThenTwoEqualValues) {
   EXPECT_EQ(r.angles[1][2], 0.0f);  // the middle line is the z axis
 }
 
-TEST_F(PassFormulasTest, HydrostaticStateGetsAnOrder) {
+TEST(PassFormulasTest, HydrostaticStateGetsAnOrder) {
   const PassResult r =
       principalPart(byRows({{5.0f, 0.0f, 0.0f}, {0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 5.0f}}));
   EXPECT_EQ(r.order.largest, 1);
@@ -386,7 +384,7 @@ TEST_F(PassFormulasTest, HydrostaticStateGetsAnOrder) {
 }
 
 // The principal values the solver finds are roots of the polynomial.
-TEST_F(PassFormulasTest, PrincipalValuesAreRootsOfThePolynomial) {
+TEST(PassFormulasTest, PrincipalValuesAreRootsOfThePolynomial) {
   const Tensor3 t = byRows({{4.0f, 1.0f, 2.0f}, {1.0f, 3.0f, -1.0f}, {2.0f, -1.0f, 5.0f}});
   const analysis::Polynomial poly = analysis::characteristicPolynomial(analysis::takePassStart(t));
   const PassResult r = principalPart(t);

@@ -74,6 +74,7 @@ enum class Program {
   NoTraceMemory,  // the stack trace's library gets no memory for its state
   Mohr,
   MohrInterruptedAfterFirstRecord,
+  MohrInterruptedAtTheNewPicture,  // RUN_SEAM_SIGNAL right after the new picture's file is made
   MohrNoTraceMemory,
 };
 
@@ -90,6 +91,8 @@ const char* programPath(Program p) {
       return MOHR_EXE;
     case Program::MohrInterruptedAfterFirstRecord:
       return MOHR_SEAM_INTERRUPT_EXE;
+    case Program::MohrInterruptedAtTheNewPicture:
+      return MOHR_SEAM_INTERRUPT_CREATE_EXE;
     case Program::MohrNoTraceMemory:
       return MOHR_SEAM_NO_TRACE_MEMORY_EXE;
     case Program::Plain:
@@ -100,7 +103,7 @@ const char* programPath(Program p) {
 
 bool isCompanion(Program p) {
   return p == Program::Mohr || p == Program::MohrInterruptedAfterFirstRecord ||
-         p == Program::MohrNoTraceMemory;
+         p == Program::MohrInterruptedAtTheNewPicture || p == Program::MohrNoTraceMemory;
 }
 
 enum class ReportIs {
@@ -134,6 +137,9 @@ struct Scene {
   std::function<void()> release;  // unblocks a helper still waiting at its open
   int reportReader = -1;          // the reading end of a RESULTS.DAT FIFO
   rlim_t limit = 0;               // the file-size limit set, for LimitPrefix
+  std::vector<std::string> user;  // words that start the run as another user
+  std::function<void()> undo;     // takes back what the folder's removal cannot
+  std::string skip;               // why this machine cannot set the row up
 };
 
 using SetUp = std::function<void(Scene&)>;
@@ -151,7 +157,14 @@ struct Row {
   std::vector<std::pair<std::string, std::string>> files = {};  // left by commands run at the pause
   int signal = 0;  // the signal that must end the run, if one must
   PictureIs picture = PictureIs::AsSetUp;
-  std::vector<std::string> wrapper = {};  // words before the program's command
+  std::vector<std::string> wrapper = {};    // words before the program's command
+  std::vector<std::string> arguments = {};  // words after it
+  // MOHR.SVG after the run, where it is a regular file: its mode bits (0: not
+  // checked) and its number of links (0: not checked); another name that
+  // must hold the same bytes.
+  unsigned pictureMode = 0;
+  unsigned pictureLinks = 0;
+  std::string pictureTwin = "";
 };
 
 std::string diagnostic(int number, const std::string& message, int unit, const char* file) {
@@ -407,219 +420,851 @@ SetUp ctrlCAtThePause() {
   };
 }
 
+// The run as user 65534, in a folder that user may enter: where the tests
+// run as root and that user reaches the program.
+void asAnotherUser(Scene& s, const char* program, mode_t folderMode) {
+  if (geteuid() != 0) {
+    s.skip = "needs root, to run the program as another user";
+    return;
+  }
+  const std::vector<std::string> setpriv = {"setpriv", "--reuid=65534", "--regid=65534",
+                                            "--clear-groups", "--"};
+  std::vector<std::string> probe = setpriv;
+  probe.insert(probe.end(), {"/bin/sh", "-c", "test -x \"$0\"", program});
+  if (runProgram(probe, "/").exitStatus != 0) {
+    s.skip = std::string("user 65534 cannot reach ") + program + " (or no setpriv)";
+    return;
+  }
+  ASSERT_EQ(chmod(s.folder.path().c_str(), folderMode), 0);
+  s.user = setpriv;
+}
+
+const std::string kOldPicture = "<svg><!-- an older picture --></svg>\n";
+
+// MOHR.SVG an older picture of root's, mode 0666, in a folder of root's
+// (`folderMode`) that the run's user 65534 enters.
+SetUp othersPictureIn(mode_t folderMode) {
+  return [folderMode](Scene& s) {
+    asAnotherUser(s, MOHR_EXE, folderMode);
+    s.folder.write("MOHR.SVG", kOldPicture);
+    ASSERT_EQ(chmod(s.folder.file("MOHR.SVG").c_str(), 0666), 0);
+  };
+}
+
+SetUp appendOnlyFolder() {
+  return [](Scene& s) {
+    s.folder.write("MOHR.SVG", kOldPicture);
+    const std::string folder = s.folder.path();
+    if (system(("chattr +a '" + folder + "' 2>/dev/null").c_str()) != 0) {
+      s.skip = "the file system has no append-only attribute (chattr +a)";
+      return;
+    }
+    s.undo = [folder] { (void)!system(("chattr -a '" + folder + "'").c_str()); };
+  };
+}
+
+// MOHR.SVG a mount of the single file bound.svg.
+SetUp pictureIsABindMount() {
+  return [](Scene& s) {
+    s.folder.write("bound.svg", kOldPicture);
+    s.folder.write("MOHR.SVG", "");
+    const std::string target = s.folder.file("MOHR.SVG");
+    const std::string command =
+        "mount --bind '" + s.folder.file("bound.svg") + "' '" + target + "' 2>/dev/null";
+    if (system(command.c_str()) != 0) {
+      s.skip = "cannot bind-mount a file here (needs root in a mount namespace that allows it)";
+      return;
+    }
+    s.undo = [target] { (void)!system(("umount '" + target + "'").c_str()); };
+  };
+}
+
+// MOHR.SVG with mode `mode` and, if `twin` is given, a second hard link.
+SetUp pictureWithMode(mode_t mode, const char* twin) {
+  return [mode, twin](Scene& s) {
+    s.folder.write("MOHR.SVG", kOldPicture);
+    ASSERT_EQ(chmod(s.folder.file("MOHR.SVG").c_str(), mode), 0);
+    if (twin != nullptr) {
+      ASSERT_EQ(link(s.folder.file("MOHR.SVG").c_str(), s.folder.file(twin).c_str()), 0);
+    }
+  };
+}
+
+// `name` a FIFO of one page that a reader holds open but never reads, full
+// before the run starts: the run's first write there waits.
+SetUp fullFifo(const char* name) {
+  return [name](Scene& s) {
+    const std::string path = s.folder.file(name);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    const std::string page(4096, 'x');
+    while (write(writer, page.data(), page.size()) > 0) {
+    }
+    close(writer);
+    s.plan.timeoutSeconds = 10;
+    s.undo = [reader] { close(reader); };
+  };
+}
+
+// A pausing input whose units label is a shell line: it lands in the
+// report, where a pause that read the report would run it.
+const std::string kPausingWithShellLabel =
+    "r\nr\nr\nr\nr\n1\nr\n';>RAN;'\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 "
+    "0 "
+    "1\n";
+
+// RESULTS.DAT an older report of the same input, which is standard input too.
+SetUp standardInputIsTheOlderReport() {
+  return [](Scene& s) {
+    s.folder.write("RESULTS.DAT", s.reference);
+    s.plan.inputMode = Input::File;
+    s.plan.input = "RESULTS.DAT";
+  };
+}
+
+// The program started by a shell with `redirection` (say "1<>DATOS.DAT").
+std::vector<std::string> redirected(const std::string& redirection) {
+  return {"/bin/sh", "-c", "exec \"$0\" \"$@\" " + redirection};
+}
+
+// A current folder of more than 4,096 characters below the folder, made in
+// steps (no single path that long reaches the system).
+const std::string kDeepStep(200, 'd');
+constexpr int kDeepSteps = 25;
+
+std::string deepPath() {
+  std::string path;
+  for (int i = 0; i < kDeepSteps; ++i)
+    path += (i == 0 ? "" : "/") + kDeepStep;
+  return path;
+}
+
+// Made and removed a step at a time, from descriptors: no path that long
+// reaches the system, and the folder's removal never meets one.
+SetUp deepCurrentFolder() {
+  return [](Scene& s) {
+    int fd = open(s.folder.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    for (int i = 0; i < kDeepSteps; ++i) {
+      ASSERT_EQ(mkdirat(fd, kDeepStep.c_str(), 0755), 0);
+      const int next = openat(fd, kDeepStep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      close(fd);
+      ASSERT_GE(next, 0);
+      fd = next;
+    }
+    close(fd);
+    s.user = {"perl", "-e",
+              "for (1.." + std::to_string(kDeepSteps) + ") { chdir '" + kDeepStep +
+                  "' or die } exec @ARGV or die"};
+    const std::string folder = s.folder.path();
+    s.undo = [folder] {
+      std::vector<int> fds = {open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+      for (int i = 0; i < kDeepSteps && fds.back() >= 0; ++i)
+        fds.push_back(openat(fds.back(), kDeepStep.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+      close(fds.back());
+      fds.pop_back();
+      while (!fds.empty()) {
+        if (fds.back() >= 0) {
+          unlinkat(fds.back(), "DATOS.DAT", 0);
+          unlinkat(fds.back(), kDeepStep.c_str(), AT_REMOVEDIR);
+          close(fds.back());
+        }
+        fds.pop_back();
+      }
+    };
+  };
+}
+
 const std::string kLong = exampleInput() + kCommandTail;
 const std::string kFailing = failingInput();
 
 std::vector<Row> rows() {
   const std::string kControlC = "textio: error (200): program aborting due to control-C event";
-  std::vector<Row> table = {
-      // Closed standard descriptors: no unit may take their numbers.
-      {"StdinClosedFailing", kFailing, closing({0}), 24, kEnd24, true, ReportIs::Reference},
-      {"StdinClosedPausing", kPausing, closing({0}), 0, "", true, ReportIs::Reference, kMessage},
-      {"StdinClosedLong", kLong, closing({0}), 0, "", true, ReportIs::Reference},
-      {"StdoutClosedFailing", kFailing, closing({1}), 24, kEnd24, true, ReportIs::Reference},
-      {"StdoutClosedPausing", kPausing, closing({1}), 0, "", true, ReportIs::Reference},
-      {"StdoutClosedLong", kLong, closing({1}), 0, "", true, ReportIs::Reference},
-      {"StderrClosedFailing", kFailing, closing({2}), 24, "", false, ReportIs::Reference},
-      {"StderrClosedPausing", kPausing, closing({2}), 0, "", false, ReportIs::Reference, kMessage},
-      {"StderrClosedLong", kLong, closing({2}), 0, "", false, ReportIs::Reference},
-      {"AllClosedPausing", kPausing, closing({0, 1, 2}), 0, "", false, ReportIs::Reference},
-      {"AllClosedFailing", kFailing, closing({0, 1, 2}), 24, "", false, ReportIs::Reference},
-      // Signals that would kill without a word.
-      {"PauseIntoPipeWithoutReader", kPausing, withOutput(Output::NoReader), 0, "", true,
-       ReportIs::Reference},
-      {"PauseIntoFullDisk", kPausing, withOutput(Output::Full), 0, "", true, ReportIs::Reference},
-      {"CommandAtPauseGetsDefaultSignals",
-       kPausing,
-       pauseReplies(kSignalCheck),
-       0,
-       "",
-       true,
-       ReportIs::Reference,
-       kMessage + kMessage,
-       Program::Plain,
-       {{"PIPE", "141\n"}, {"XFSZ", "153\n"}}},
-      {"FileSizeLimitInsideARecord", kLong, fileSizeLimit(6, 20), 38, kWrite38, true,
-       ReportIs::LimitPrefix},
-      {"FileSizeLimitAtARecordEnd", kLong, fileSizeLimit(6, 0), 38, kWrite38, true,
-       ReportIs::LimitPrefix},
-      {"FileSizeLimitInsideTheFirstRecord", kLong, fileSizeLimit(0, 10), 38, kWrite38, true,
-       ReportIs::LimitPrefix},
-      // The first record and the cut of an older report are one step.
-      {"CtrlCRightAfterTheFirstRecord", kLong, oldLongerReport(), 200, kControlC, true,
-       ReportIs::OldOrNewOnly, "", Program::InterruptedAfterFirstRecord},
-      // Files that are not regular files.
-      {"InputFifoWriterStopsEarly", kFailing, inputFromFifo(kFailing), 24, kEnd24, true,
-       ReportIs::Reference},
-      {"InputFifoWholeInput", kLong, inputFromFifo(kLong), 0, "", true, ReportIs::Reference},
-      {"InputIsDevNull", "", linkedTo("DATOS.DAT", "/dev/null"), 24, kEnd24, true,
-       ReportIs::Reference},
-      {"ReportIsDevNull", kLong, linkedTo("RESULTS.DAT", "/dev/null"), 0, "", true,
-       ReportIs::Device},
-      {"ReportIsFifo", kLong, reportIntoFifo(), 0, "", true, ReportIs::ReaderGotAll},
-      {"ReportIsDevFull", kLong, linkedTo("RESULTS.DAT", "/dev/full"), 38, kWrite38, true,
-       ReportIs::Device},
-      // The end of the run.
-      {"CloseOfTheReportFails", kLong, nullptr, 38, kWrite38, true, ReportIs::Reference, "",
-       Program::FailingClose},
-      // A 64 KiB stack: every way a run ends still prints its diagnostic.
-      {"SmallStackGoodRun", kLong, smallStack(), 0, "", true, ReportIs::Reference},
-      {"SmallStack9", kLong, smallStack(inputIsAFolder()), 9,
-       diagnostic(9, "permission to access file denied", 1, "DATOS.DAT"), true, ReportIs::Absent},
-      {"SmallStack24", kFailing, smallStack(), 24, kEnd24, true, ReportIs::Reference},
-      {"SmallStack29", kLong,
-       smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }), 29,
-       diagnostic(29, "file not found", 1, "DATOS.DAT"), true, ReportIs::Absent},
-      {"SmallStack30", kLong,
-       // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
-       smallStack([](Scene& s) {
-         s.plan.onlyStandardDescriptors = true;
-         s.plan.limits.push_back({RLIMIT_NOFILE, 4});
-       }),
-       30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Absent},
-      {"SmallStack38", kLong, smallStack(fileSizeLimit(6, 20)), 38, kWrite38, true,
-       ReportIs::LimitPrefix},
-      {"SmallStack39", kLong, smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")), 39,
-       "textio: severe (39): error during read, unit 1, file @/DATOS.DAT", true,
-       ReportIs::WholePrefix},
-      {"SmallStack42", kLong, smallStack(inputIsASocket()), 42,
-       diagnostic(42, "no such device", 1, "DATOS.DAT"), true, ReportIs::Absent},
-      {"SmallStack43", kLong, smallStack(linkedTo("DATOS.DAT", "DATOS.DAT")), 43,
-       diagnostic(43, "file name specification error", 1, "DATOS.DAT"), true, ReportIs::Absent},
-      {"SmallStack59", "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 2 x\n", smallStack(), 59,
-       diagnostic(59, "list-directed I/O syntax error", 1, "DATOS.DAT"), true, ReportIs::Reference},
-      {"SmallStack64", "r\nr\nr\nr\nr\n'a'\n", smallStack(), 64,
-       diagnostic(64, "input conversion error", 1, "DATOS.DAT"), true, ReportIs::Reference},
-      {"SmallStackCtrlCAtThePause", kPausing, smallStack(ctrlCAtThePause()), 200, kControlC, true,
-       ReportIs::WholePrefix, kMessage},
-      // An output that is the input is refused before anything is written or cut.
-      {"ReportIsALinkToTheInput", kLong, linkedTo("RESULTS.DAT", "DATOS.DAT"), 30,
-       diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::AsSetUp},
-      {"ReportIsAHardLinkToTheInput", kLong, hardLinkedTo("RESULTS.DAT", "DATOS.DAT"), 30,
-       diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::AsSetUp},
-      {"MohrPictureIsALinkToTheInput", kLong, linkedTo("MOHR.SVG", "DATOS.DAT"), 30,
-       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
-      {"MohrPictureIsAHardLinkToTheInput", kLong, hardLinkedTo("MOHR.SVG", "DATOS.DAT"), 30,
-       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
-      {"MohrPictureIsALinkToTheReport", kLong,
-       oldReportLinkedFromPicture(linkedTo("MOHR.SVG", "RESULTS.DAT")), 30,
-       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
-      {"MohrPictureIsAHardLinkToTheReport", kLong,
-       oldReportLinkedFromPicture(hardLinkedTo("MOHR.SVG", "RESULTS.DAT")), 30,
-       diagnostic(30, "open failure", 3, "MOHR.SVG"), true, ReportIs::AsSetUp, "", Program::Mohr},
-      // Standard input that is the input is never read as pause replies.
-      {"StdinIsTheInputPausing", kPausing, standardInputFrom("DATOS.DAT"), 0, "", true,
-       ReportIs::Reference, kMessage},
-      {"InputIsStandardInputsPipePausing", kPausing, inputIsStandardInputsPipe(kPausing), 0, "",
-       true, ReportIs::Reference, kMessage},
-      {"MohrStdinIsTheInput",
-       kPausing,
-       standardInputFrom("DATOS.DAT"),
-       0,
-       "",
-       true,
-       ReportIs::AsSetUp,
-       kTable,
-       Program::Mohr,
-       {},
-       0,
-       PictureIs::Reference},
-      {"MohrInputIsStandardInputsPipe",
-       kPausing,
-       inputIsStandardInputsPipe(kPausing),
-       0,
-       "",
-       true,
-       ReportIs::AsSetUp,
-       kTable,
-       Program::Mohr,
-       {},
-       0,
-       PictureIs::Reference},
-      // Every signal that would end the run is held between the first record's
-      // write and the cut of the older file.
-      {"MohrCtrlCRightAfterTheFirstRecord", kLong,
-       signalAfterFirstRecord(SIGINT, "MOHR.SVG", oldLongerPicture()), 200, kControlC, true,
-       ReportIs::AsSetUp, "", Program::MohrInterruptedAfterFirstRecord},
-      // The outputs that are FIFOs: never their own reader.
-      {"ReportFifoWithoutReader", kLong, outputFifoWithoutReader("RESULTS.DAT"), 42,
-       diagnostic(42, "no such device", 2, "RESULTS.DAT"), true, ReportIs::Device},
-      // The report fits in the pipe: the run waits after its first record
-      // until the reader has gone.
-      {"ReportFifoReaderLeaves", kLong,
-       signalAfterFirstRecord(0, "RESULTS.DAT", outputFifoReaderLeaves("RESULTS.DAT")), 38,
-       kWrite38, true, ReportIs::Device, "", Program::InterruptedAfterFirstRecord},
-      {"MohrPictureFifoWithoutReader",
-       kLong,
-       outputFifoWithoutReader("MOHR.SVG"),
-       42,
-       diagnostic(42, "no such device", 3, "MOHR.SVG"),
-       true,
-       ReportIs::AsSetUp,
-       "",
-       Program::Mohr,
-       {},
-       0,
-       PictureIs::Device},
-      {"MohrPictureFifoReaderLeaves",
-       kLong,
-       outputFifoReaderLeaves("MOHR.SVG"),
-       38,
-       kPictureWrite38,
-       true,
-       ReportIs::AsSetUp,
-       "",
-       Program::Mohr,
-       {},
-       0,
-       PictureIs::Device},
-      // The companion's table and picture.
-      {"MohrTableIntoFullDisk", kLong, withOutput(Output::Full), 38, kTableWrite38, true,
-       ReportIs::AsSetUp, "", Program::Mohr},
-      {"MohrTableIntoPipeWithoutReader", kLong, withOutput(Output::NoReader), 38, kTableWrite38,
-       true, ReportIs::AsSetUp, "", Program::Mohr},
-      {"MohrPictureIsALinkElsewhere", kLong,
-       [](Scene& s) {
-         s.folder.write("other.svg", "an older picture\n");
-         ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
-       },
-       0, "", true, ReportIs::AsSetUp, kTable, Program::Mohr, {{"other.svg", "an older picture\n"}},
-       0, PictureIs::Reference},
-      {"MohrPictureOverFileSizeLimit", kLong, pictureSizeLimit(2000), 38, kPictureWrite38, true,
-       ReportIs::AsSetUp, "", Program::Mohr},
-      // No memory for the stack trace: the diagnostic, the header and the
-      // frames that can be named, and the failure's status.
-      {"NoTraceMemoryFailing", kFailing, nullptr, 24, kEnd24, true, ReportIs::Reference, "",
-       Program::NoTraceMemory},
-      {"NoTraceMemoryCtrlCAtThePause", kPausing, ctrlCAtThePause(), 200, kControlC, true,
-       ReportIs::WholePrefix, kMessage, Program::NoTraceMemory},
-      {"MohrNoTraceMemoryFailing", kFailing, nullptr, 24, kEnd24, true, ReportIs::AsSetUp, "",
-       Program::MohrNoTraceMemory},
+  std::vector<Row> table =
+      {
+          // Closed standard descriptors: no unit may take their numbers.
+          {.name = "StdinClosedFailing",
+           .input = kFailing,
+           .setUp = closing({0}),
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "StdinClosedPausing",
+           .input = kPausing,
+           .setUp = closing({0}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = kMessage},
+          {.name = "StdinClosedLong",
+           .input = kLong,
+           .setUp = closing({0}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "StdoutClosedFailing",
+           .input = kFailing,
+           .setUp = closing({1}),
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "StdoutClosedPausing",
+           .input = kPausing,
+           .setUp = closing({1}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "StdoutClosedLong",
+           .input = kLong,
+           .setUp = closing({1}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "StderrClosedFailing",
+           .input = kFailing,
+           .setUp = closing({2}),
+           .status = 24,
+           .errLine = "",
+           .errSeen = false,
+           .report = ReportIs::Reference},
+          {.name = "StderrClosedPausing",
+           .input = kPausing,
+           .setUp = closing({2}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = false,
+           .report = ReportIs::Reference,
+           .out = kMessage},
+          {.name = "StderrClosedLong",
+           .input = kLong,
+           .setUp = closing({2}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = false,
+           .report = ReportIs::Reference},
+          {.name = "AllClosedPausing",
+           .input = kPausing,
+           .setUp = closing({0, 1, 2}),
+           .status = 0,
+           .errLine = "",
+           .errSeen = false,
+           .report = ReportIs::Reference},
+          {.name = "AllClosedFailing",
+           .input = kFailing,
+           .setUp = closing({0, 1, 2}),
+           .status = 24,
+           .errLine = "",
+           .errSeen = false,
+           .report = ReportIs::Reference},
+          // Signals that would kill without a word.
+          {.name = "PauseIntoPipeWithoutReader",
+           .input = kPausing,
+           .setUp = withOutput(Output::NoReader),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "PauseIntoFullDisk",
+           .input = kPausing,
+           .setUp = withOutput(Output::Full),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "CommandAtPauseGetsDefaultSignals",
+           .input = kPausing,
+           .setUp = pauseReplies(kSignalCheck),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = kMessage + kMessage,
+           .program = Program::Plain,
+           .files = {{"PIPE", "141\n"}, {"XFSZ", "153\n"}}},
+          {.name = "FileSizeLimitInsideARecord",
+           .input = kLong,
+           .setUp = fileSizeLimit(6, 20),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::LimitPrefix},
+          {.name = "FileSizeLimitAtARecordEnd",
+           .input = kLong,
+           .setUp = fileSizeLimit(6, 0),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::LimitPrefix},
+          {.name = "FileSizeLimitInsideTheFirstRecord",
+           .input = kLong,
+           .setUp = fileSizeLimit(0, 10),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::LimitPrefix},
+          // The first record and the cut of an older report are one step.
+          {.name = "CtrlCRightAfterTheFirstRecord",
+           .input = kLong,
+           .setUp = oldLongerReport(),
+           .status = 200,
+           .errLine = kControlC,
+           .errSeen = true,
+           .report = ReportIs::OldOrNewOnly,
+           .out = "",
+           .program = Program::InterruptedAfterFirstRecord},
+          // Files that are not regular files.
+          {.name = "InputFifoWriterStopsEarly",
+           .input = kFailing,
+           .setUp = inputFromFifo(kFailing),
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "InputFifoWholeInput",
+           .input = kLong,
+           .setUp = inputFromFifo(kLong),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "InputIsDevNull",
+           .input = "",
+           .setUp = linkedTo("DATOS.DAT", "/dev/null"),
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "ReportIsDevNull",
+           .input = kLong,
+           .setUp = linkedTo("RESULTS.DAT", "/dev/null"),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Device},
+          {.name = "ReportIsFifo",
+           .input = kLong,
+           .setUp = reportIntoFifo(),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::ReaderGotAll},
+          {.name = "ReportIsDevFull",
+           .input = kLong,
+           .setUp = linkedTo("RESULTS.DAT", "/dev/full"),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::Device},
+          // The end of the run.
+          {.name = "CloseOfTheReportFails",
+           .input = kLong,
+           .setUp = nullptr,
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = "",
+           .program = Program::FailingClose},
+          // A 64 KiB stack: every way a run ends still prints its diagnostic.
+          {.name = "SmallStackGoodRun",
+           .input = kLong,
+           .setUp = smallStack(),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "SmallStack9",
+           .input = kLong,
+           .setUp = smallStack(inputIsAFolder()),
+           .status = 9,
+           .errLine = diagnostic(9, "permission to access file denied", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Absent},
+          {.name = "SmallStack24",
+           .input = kFailing,
+           .setUp = smallStack(),
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "SmallStack29",
+           .input = kLong,
+           .setUp = smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }),
+           .status = 29,
+           .errLine = diagnostic(29, "file not found", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Absent},
+          {.name = "SmallStack30",
+           .input = kLong,
+           // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
+           .setUp = smallStack([](Scene& s) {
+             s.plan.onlyStandardDescriptors = true;
+             s.plan.limits.push_back({RLIMIT_NOFILE, 4});
+           }),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Absent},
+          {.name = "SmallStack38",
+           .input = kLong,
+           .setUp = smallStack(fileSizeLimit(6, 20)),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::LimitPrefix},
+          {.name = "SmallStack39",
+           .input = kLong,
+           .setUp = smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")),
+           .status = 39,
+           .errLine = "textio: severe (39): error during read, unit 1, file @/DATOS.DAT",
+           .errSeen = true,
+           .report = ReportIs::WholePrefix},
+          {.name = "SmallStack42",
+           .input = kLong,
+           .setUp = smallStack(inputIsASocket()),
+           .status = 42,
+           .errLine = diagnostic(42, "no such device", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Absent},
+          {.name = "SmallStack43",
+           .input = kLong,
+           .setUp = smallStack(linkedTo("DATOS.DAT", "DATOS.DAT")),
+           .status = 43,
+           .errLine = diagnostic(43, "file name specification error", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Absent},
+          {.name = "SmallStack59",
+           .input = "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 2 x\n",
+           .setUp = smallStack(),
+           .status = 59,
+           .errLine = diagnostic(59, "list-directed I/O syntax error", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "SmallStack64",
+           .input = "r\nr\nr\nr\nr\n'a'\n",
+           .setUp = smallStack(),
+           .status = 64,
+           .errLine = diagnostic(64, "input conversion error", 1, "DATOS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Reference},
+          {.name = "SmallStackCtrlCAtThePause",
+           .input = kPausing,
+           .setUp = smallStack(ctrlCAtThePause()),
+           .status = 200,
+           .errLine = kControlC,
+           .errSeen = true,
+           .report = ReportIs::WholePrefix,
+           .out = kMessage},
+          // An output that is the input is refused before anything is written or cut.
+          {.name = "ReportIsALinkToTheInput",
+           .input = kLong,
+           .setUp = linkedTo("RESULTS.DAT", "DATOS.DAT"),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp},
+          {.name = "ReportIsAHardLinkToTheInput",
+           .input = kLong,
+           .setUp = hardLinkedTo("RESULTS.DAT", "DATOS.DAT"),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp},
+          {.name = "MohrPictureIsALinkToTheInput",
+           .input = kLong,
+           .setUp = linkedTo("MOHR.SVG", "DATOS.DAT"),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          {.name = "MohrPictureIsAHardLinkToTheInput",
+           .input = kLong,
+           .setUp = hardLinkedTo("MOHR.SVG", "DATOS.DAT"),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          {.name = "MohrPictureIsALinkToTheReport",
+           .input = kLong,
+           .setUp = oldReportLinkedFromPicture(linkedTo("MOHR.SVG", "RESULTS.DAT")),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          {.name = "MohrPictureIsAHardLinkToTheReport",
+           .input = kLong,
+           .setUp = oldReportLinkedFromPicture(hardLinkedTo("MOHR.SVG", "RESULTS.DAT")),
+           .status = 30,
+           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          // Standard input that is the input is never read as pause replies.
+          {.name = "StdinIsTheInputPausing",
+           .input = kPausing,
+           .setUp = standardInputFrom("DATOS.DAT"),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = kMessage},
+          {.name = "InputIsStandardInputsPipePausing",
+           .input = kPausing,
+           .setUp = inputIsStandardInputsPipe(kPausing),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = kMessage},
+          {.name = "MohrStdinIsTheInput",
+           .input = kPausing,
+           .setUp = standardInputFrom("DATOS.DAT"),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = kTable,
+           .program = Program::Mohr,
+           .files = {},
+           .signal = 0,
+           .picture = PictureIs::Reference},
+          {.name = "MohrInputIsStandardInputsPipe",
+           .input = kPausing,
+           .setUp = inputIsStandardInputsPipe(kPausing),
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = kTable,
+           .program = Program::Mohr,
+           .files = {},
+           .signal = 0,
+           .picture = PictureIs::Reference},
+          // Every signal that would end the run is held between the first record's
+          // write and the cut of the older file.
+          {.name = "MohrCtrlCRightAfterTheFirstRecord",
+           .input = kLong,
+           .setUp = signalAfterFirstRecord(SIGINT, "MOHR.SVG", oldLongerPicture()),
+           .status = 200,
+           .errLine = kControlC,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::MohrInterruptedAfterFirstRecord},
+          // The outputs that are FIFOs: never their own reader.
+          {.name = "ReportFifoWithoutReader",
+           .input = kLong,
+           .setUp = outputFifoWithoutReader("RESULTS.DAT"),
+           .status = 42,
+           .errLine = diagnostic(42, "no such device", 2, "RESULTS.DAT"),
+           .errSeen = true,
+           .report = ReportIs::Device},
+          // The report fits in the pipe: the run waits after its first record
+          // until the reader has gone.
+          {.name = "ReportFifoReaderLeaves",
+           .input = kLong,
+           .setUp = signalAfterFirstRecord(0, "RESULTS.DAT", outputFifoReaderLeaves("RESULTS.DAT")),
+           .status = 38,
+           .errLine = kWrite38,
+           .errSeen = true,
+           .report = ReportIs::Device,
+           .out = "",
+           .program = Program::InterruptedAfterFirstRecord},
+          {.name = "MohrPictureFifoWithoutReader",
+           .input = kLong,
+           .setUp = outputFifoWithoutReader("MOHR.SVG"),
+           .status = 42,
+           .errLine = diagnostic(42, "no such device", 3, "MOHR.SVG"),
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr,
+           .files = {},
+           .signal = 0,
+           .picture = PictureIs::Device},
+          {.name = "MohrPictureFifoReaderLeaves",
+           .input = kLong,
+           .setUp = outputFifoReaderLeaves("MOHR.SVG"),
+           .status = 38,
+           .errLine = kPictureWrite38,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr,
+           .files = {},
+           .signal = 0,
+           .picture = PictureIs::Device},
+          // The companion's table and picture.
+          {.name = "MohrTableIntoFullDisk",
+           .input = kLong,
+           .setUp = withOutput(Output::Full),
+           .status = 38,
+           .errLine = kTableWrite38,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          {.name = "MohrTableIntoPipeWithoutReader",
+           .input = kLong,
+           .setUp = withOutput(Output::NoReader),
+           .status = 38,
+           .errLine = kTableWrite38,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          {.name = "MohrPictureIsALinkElsewhere",
+           .input = kLong,
+           .setUp =
+               [](Scene& s) {
+                 s.folder.write("other.svg", "an older picture\n");
+                 ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
+               },
+           .status = 0,
+           .errLine = "",
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = kTable,
+           .program = Program::Mohr,
+           .files = {{"other.svg", "an older picture\n"}},
+           .signal = 0,
+           .picture = PictureIs::Reference},
+          {.name = "MohrPictureOverFileSizeLimit",
+           .input = kLong,
+           .setUp = pictureSizeLimit(2000),
+           .status = 38,
+           .errLine = kPictureWrite38,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::Mohr},
+          // No memory for the stack trace: the diagnostic, the header and the
+          // frames that can be named, and the failure's status.
+          {.name = "NoTraceMemoryFailing",
+           .input = kFailing,
+           .setUp = nullptr,
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::Reference,
+           .out = "",
+           .program = Program::NoTraceMemory},
+          {.name = "NoTraceMemoryCtrlCAtThePause",
+           .input = kPausing,
+           .setUp = ctrlCAtThePause(),
+           .status = 200,
+           .errLine = kControlC,
+           .errSeen = true,
+           .report = ReportIs::WholePrefix,
+           .out = kMessage,
+           .program = Program::NoTraceMemory},
+          {.name = "MohrNoTraceMemoryFailing",
+           .input = kFailing,
+           .setUp = nullptr,
+           .status = 24,
+           .errLine = kEnd24,
+           .errSeen = true,
+           .report = ReportIs::AsSetUp,
+           .out = "",
+           .program = Program::MohrNoTraceMemory},
+      };
+  // The picture replaced by a new file only where nothing but its bytes
+  // changes; elsewhere written in place, as the older program did.
+  auto pictureRow = [](std::string name, SetUp setUp, unsigned mode, unsigned links,
+                       std::string twin = "") {
+    Row row{std::move(name),   kLong,  std::move(setUp), 0, "", true,
+            ReportIs::AsSetUp, kTable, Program::Mohr};
+    row.picture = PictureIs::Reference;
+    row.pictureMode = mode;
+    row.pictureLinks = links;
+    row.pictureTwin = std::move(twin);
+    return row;
   };
+  table.push_back(
+      pictureRow("MohrPictureInAFolderTheUserMayNotWrite", othersPictureIn(0755), 0666, 1));
+  table.push_back(
+      pictureRow("MohrPictureOfAnotherUserInAStickyFolder", othersPictureIn(01777), 0666, 1));
+  table.push_back(pictureRow("MohrPictureInAnAppendOnlyFolder", appendOnlyFolder(), 0, 1));
+  table.push_back(
+      pictureRow("MohrPictureIsABindMountOfOneFile", pictureIsABindMount(), 0, 1, "bound.svg"));
+  table.push_back(pictureRow("MohrPictureWithTwoLinks", pictureWithMode(0600, "twin.svg"), 0600, 2,
+                             "twin.svg"));
+  table.push_back(
+      pictureRow("MohrPictureReplacedKeepsItsMode", pictureWithMode(0600, nullptr), 0600, 1));
+  table.push_back(
+      pictureRow("MohrPictureReplacedKeepsItsOddMode", pictureWithMode(0751, nullptr), 0751, 1));
+  // The same-file check only where an output would destroy bytes.
+  {
+    Row both{"MohrPictureAndReportAreDevNull",
+             kLong,
+             [](Scene& s) {
+               linkedTo("RESULTS.DAT", "/dev/null")(s);
+               linkedTo("MOHR.SVG", "/dev/null")(s);
+             },
+             0,
+             "",
+             true,
+             ReportIs::Device,
+             kTable,
+             Program::Mohr};
+    both.picture = PictureIs::Device;
+    table.push_back(both);
+  }
+  table.push_back({"InputAndReportOnOneDevice", "",
+                   [](Scene& s) {
+                     linkedTo("DATOS.DAT", "/dev/null")(s);
+                     linkedTo("RESULTS.DAT", "/dev/null")(s);
+                   },
+                   24, kEnd24, true, ReportIs::Device});
+  table.push_back({"ReportIsALinkToTheInputFifo", kLong,
+                   [](Scene& s) {
+                     inputFromFifo(kLong)(s);
+                     linkedTo("RESULTS.DAT", "DATOS.DAT")(s);
+                   },
+                   30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Device});
+  // A write that waits on a full FIFO holds no signal: SIGTERM (from
+  // timeout, after a second) still ends the run.
+  {
+    const std::vector<std::string> terminateSoon = {"timeout", "-s", "TERM", "1"};
+    Row report{"ReportFifoFullTermEnds", kLong, fullFifo("RESULTS.DAT"), 124, "", true,
+               ReportIs::Device};
+    report.wrapper = terminateSoon;
+    table.push_back(report);
+    Row picture{"MohrPictureFifoFullTermEnds",
+                kLong,
+                fullFifo("MOHR.SVG"),
+                124,
+                "",
+                true,
+                ReportIs::AsSetUp,
+                "",
+                Program::Mohr};
+    picture.wrapper = terminateSoon;
+    picture.picture = PictureIs::Device;
+    table.push_back(picture);
+  }
+  // Standard input that is any file of the run reads as ended at the pause.
+  table.push_back({"StdinIsTheOlderReportPausing", kPausingWithShellLabel,
+                   standardInputIsTheOlderReport(), 0, "", true, ReportIs::Reference, kMessage});
+  table.push_back({"ReportIsStandardInputsPipePausing", kPausingWithShellLabel,
+                   [](Scene& s) {
+                     linkedTo("RESULTS.DAT", "/dev/stdin")(s);
+                     s.plan.inputMode = Input::Text;
+                     s.plan.input = "";
+                     s.plan.timeoutSeconds = 10;
+                   },
+                   0, "", true, ReportIs::Device, kMessage});
+  {
+    Row fifo{"ReportIsAFifoOpenedReadWriteAsStdinPausing",
+             kPausingWithShellLabel,
+             [](Scene& s) {
+               ASSERT_EQ(mkfifo(s.folder.file("RESULTS.DAT").c_str(), 0644), 0);
+               s.plan.timeoutSeconds = 10;
+             },
+             0,
+             "",
+             true,
+             ReportIs::Device,
+             kMessage};
+    fifo.wrapper = redirected("0<>RESULTS.DAT");
+    table.push_back(fifo);
+  }
+  // Nothing written into the input through a standard stream.
+  {
+    Row table30{"MohrStdoutIsTheInput",
+                kLong,
+                nullptr,
+                30,
+                "textio: severe (30): open failure, unit 4, file /dev/stdout",
+                true,
+                ReportIs::AsSetUp,
+                "",
+                Program::Mohr};
+    table30.wrapper = redirected("1<>DATOS.DAT");
+    table.push_back(table30);
+    Row pause{"StdoutIsTheInputPausing", kPausing, nullptr, 0, "", true, ReportIs::Reference};
+    pause.wrapper = redirected("1<>DATOS.DAT");
+    table.push_back(pause);
+    Row failing{"StderrIsTheInputFailing", kFailing, nullptr, 24, "", true, ReportIs::Reference};
+    failing.wrapper = redirected("2<>DATOS.DAT");
+    table.push_back(failing);
+  }
+  {
+    Row help{"MohrHelpIntoFullDisk", kLong, withOutput(Output::Full), 38,
+             kTableWrite38,          true,  ReportIs::AsSetUp,        "",
+             Program::Mohr};
+    help.arguments = {"--help"};
+    table.push_back(help);
+  }
+  table.push_back({"CurrentFolderLongerThanPathMax", kLong, deepCurrentFolder(), 29,
+                   diagnostic(29, "file not found", 1, (deepPath() + "/DATOS.DAT").c_str()), true,
+                   ReportIs::AsSetUp});
+  // Every ending that can be caught removes the new picture, also one that
+  // comes while it is being made.
+  const std::vector<std::pair<int, std::string>> consoleEnds = {
+      {SIGINT, "control-C"}, {SIGQUIT, "control-BREAK"}, {SIGHUP, "window-CLOSE"}};
+  for (const auto& [signal, event] : consoleEnds) {
+    const int status = signal == SIGINT ? 200 : signal == SIGQUIT ? 1 : 2;
+    table.push_back({std::string("MohrSig") + sigabbrev_np(signal) + "AtTheNewPicture", kLong,
+                     signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()), status,
+                     "textio: error (200): program aborting due to " + event + " event", true,
+                     ReportIs::AsSetUp, "", Program::MohrInterruptedAtTheNewPicture});
+  }
   for (const int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
     const std::string name = sigabbrev_np(signal);
-    table.push_back({"Sig" + name + "RightAfterTheFirstRecord",
+    table.push_back({"MohrSig" + name + "AtTheNewPicture",
                      kLong,
-                     signalAfterFirstRecord(signal, "RESULTS.DAT", oldLongerReport()),
-                     -1,
-                     "",
-                     true,
-                     ReportIs::OldOrNewOnly,
-                     "",
-                     Program::InterruptedAfterFirstRecord,
-                     {},
-                     signal});
-    table.push_back({"MohrSig" + name + "RightAfterTheFirstRecord",
-                     kLong,
-                     signalAfterFirstRecord(signal, "MOHR.SVG", oldLongerPicture()),
+                     signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()),
                      -1,
                      "",
                      true,
                      ReportIs::AsSetUp,
                      "",
-                     Program::MohrInterruptedAfterFirstRecord,
+                     Program::MohrInterruptedAtTheNewPicture,
                      {},
                      signal});
+  }
+  for (const int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
+    const std::string name = sigabbrev_np(signal);
+    table.push_back({.name = "Sig" + name + "RightAfterTheFirstRecord",
+                     .input = kLong,
+                     .setUp = signalAfterFirstRecord(signal, "RESULTS.DAT", oldLongerReport()),
+                     .status = -1,
+                     .errLine = "",
+                     .errSeen = true,
+                     .report = ReportIs::OldOrNewOnly,
+                     .out = "",
+                     .program = Program::InterruptedAfterFirstRecord,
+                     .files = {},
+                     .signal = signal});
+    table.push_back({.name = "MohrSig" + name + "RightAfterTheFirstRecord",
+                     .input = kLong,
+                     .setUp = signalAfterFirstRecord(signal, "MOHR.SVG", oldLongerPicture()),
+                     .status = -1,
+                     .errLine = "",
+                     .errSeen = true,
+                     .report = ReportIs::AsSetUp,
+                     .out = "",
+                     .program = Program::MohrInterruptedAfterFirstRecord,
+                     .files = {},
+                     .signal = signal});
   }
   // The same without memory for real: every mmap refused, where strace can
   // run the program (not under an emulator) and the program needs no mmap to
@@ -629,32 +1274,32 @@ std::vector<Row> rows() {
         "strace",     "-f",        "-qq",
         "-o",         "/dev/null", "-e",
         "trace=mmap", "-e",        "inject=mmap:error=ENOMEM"};
-    table.push_back({"MmapRefusedFailing",
-                     kFailing,
-                     nullptr,
-                     24,
-                     kEnd24,
-                     true,
-                     ReportIs::Reference,
-                     "",
-                     Program::Plain,
-                     {},
-                     0,
-                     PictureIs::AsSetUp,
-                     refuseMmap});
-    table.push_back({"MohrMmapRefusedFailing",
-                     kFailing,
-                     nullptr,
-                     24,
-                     kEnd24,
-                     true,
-                     ReportIs::AsSetUp,
-                     "",
-                     Program::Mohr,
-                     {},
-                     0,
-                     PictureIs::AsSetUp,
-                     refuseMmap});
+    table.push_back({.name = "MmapRefusedFailing",
+                     .input = kFailing,
+                     .setUp = nullptr,
+                     .status = 24,
+                     .errLine = kEnd24,
+                     .errSeen = true,
+                     .report = ReportIs::Reference,
+                     .out = "",
+                     .program = Program::Plain,
+                     .files = {},
+                     .signal = 0,
+                     .picture = PictureIs::AsSetUp,
+                     .wrapper = refuseMmap});
+    table.push_back({.name = "MohrMmapRefusedFailing",
+                     .input = kFailing,
+                     .setUp = nullptr,
+                     .status = 24,
+                     .errLine = kEnd24,
+                     .errSeen = true,
+                     .report = ReportIs::AsSetUp,
+                     .out = "",
+                     .program = Program::Mohr,
+                     .files = {},
+                     .signal = 0,
+                     .picture = PictureIs::AsSetUp,
+                     .wrapper = refuseMmap});
   }
   // Rows of a program this build does not have are left out.
   std::erase_if(table, [](const Row& row) { return programPath(row.program)[0] == '\0'; });
@@ -702,9 +1347,20 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   TempFolder folder;
   folder.write("DATOS.DAT", row.input);
   ChildPlan plan;
-  Scene scene{folder, plan, reference, {}, nullptr, -1, 0};
+  Scene scene{folder, plan, reference, {}, nullptr, -1, 0, {}, nullptr, ""};
+  // Whatever the folder's removal cannot take back (an attribute, a mount),
+  // once every check is done.
+  struct Undo {
+    Scene& scene;
+    ~Undo() {
+      if (scene.undo)
+        scene.undo();
+    }
+  } undo{scene};
   if (row.setUp)
     row.setUp(scene);
+  if (!scene.skip.empty())
+    GTEST_SKIP() << scene.skip;
   struct stat inputBefore;
   const bool regularInput =
       lstat(folder.file("DATOS.DAT").c_str(), &inputBefore) == 0 && S_ISREG(inputBefore.st_mode);
@@ -720,9 +1376,11 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   if (!row.wrapper.empty() && row.wrapper[0] == "strace") {
     ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
   }
-  std::vector<std::string> command = row.wrapper;
+  std::vector<std::string> command = scene.user;
+  command.insert(command.end(), row.wrapper.begin(), row.wrapper.end());
   for (const std::string& word : targetCommand(programPath(row.program)))
     command.push_back(word);
+  command.insert(command.end(), row.arguments.begin(), row.arguments.end());
   const ChildOutcome run = runProgram(command, folder.path(), plan);
   if (scene.helper.joinable()) {
     if (scene.release)
@@ -751,7 +1409,7 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
   if (regularInput) {
     EXPECT_EQ(folder.read("DATOS.DAT"), row.input) << "DATOS.DAT was written to";
   }
-  EXPECT_FALSE(folder.exists("RAN")) << "a line of DATOS.DAT ran as a command";
+  EXPECT_FALSE(folder.exists("RAN")) << "a line of DATOS.DAT or RESULTS.DAT ran as a command";
   for (const auto& [name, bytes] : row.files)
     EXPECT_EQ(folder.read(name), bytes) << name;
 
@@ -805,6 +1463,9 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
     switch (row.picture) {
       case PictureIs::Reference:
         EXPECT_EQ(picture, referencePicture);
+        if (!row.pictureTwin.empty()) {
+          EXPECT_EQ(folder.read(row.pictureTwin), referencePicture) << row.pictureTwin;
+        }
         break;
       case PictureIs::AsSetUp:
         EXPECT_EQ(regularPicture, pictureWasThere);
@@ -813,17 +1474,27 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
       case PictureIs::Device:
         break;
     }
-    // A run that ended by itself leaves no piece of a new picture behind.
-    if (row.signal == 0) {
-      for (const std::string& entry : folder.entries()) {
-        bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG";
-        for (const auto& [name, bytes] : row.files)
-          known = known || entry == name;
-        EXPECT_TRUE(known) << entry << " left in the folder";
+    struct stat own;
+    if (lstat(folder.file("MOHR.SVG").c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
+      if (row.pictureMode != 0) {
+        EXPECT_EQ(own.st_mode & 07777, row.pictureMode) << "the mode of MOHR.SVG";
       }
+      if (row.pictureLinks != 0) {
+        EXPECT_EQ(own.st_nlink, row.pictureLinks) << "the links of MOHR.SVG";
+      }
+    }
+    // No run leaves a piece of a new picture behind, whatever ended it.
+    for (const std::string& entry : folder.entries()) {
+      bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG" ||
+                   entry == row.pictureTwin;
+      for (const auto& [name, bytes] : row.files)
+        known = known || entry == name;
+      EXPECT_TRUE(known) << entry << " left in the folder";
+    }
+    if (row.signal == 0) {
       // A link named MOHR.SVG is replaced by the picture, not followed.
-      struct stat own;
-      if (row.status == 0 && lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
+      if (row.status == 0 && row.picture != PictureIs::Device &&
+          lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
         EXPECT_TRUE(S_ISREG(own.st_mode)) << "MOHR.SVG is still a link";
       }
     }

@@ -5,13 +5,18 @@
 //     is RUN_SEAM_SIGNAL's number (default SIGINT), the output the file whose
 //     name begins with RUN_SEAM_FILE (default RESULTS.DAT). Signal 0: no
 //     signal, the run waits there until the output (a FIFO) has no reader;
+//   RUN_SEAM_INTERRUPT_CREATE: the same signal right after a file whose name
+//     begins with RUN_SEAM_FILE is made afresh (an exclusive creation), before
+//     the program has its descriptor back;
 //   RUN_SEAM_FAILING_CLOSE: the close of RESULTS.DAT reports an I/O error, as
 //     a write error the system defers to the close would;
 //   RUN_SEAM_NO_TRACE_MEMORY: the stack trace's library cannot get memory
 //     for its state, as under an address-space limit.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdarg.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/uio.h>
@@ -82,6 +87,24 @@ ssize_t __wrap_writev(int fd, const struct iovec* pieces, int count) {
   const ssize_t written = __real_writev(fd, pieces, count);
   afterWrite(fd);
   return written;
+}
+#endif
+
+#ifdef RUN_SEAM_INTERRUPT_CREATE
+int __real_open(const char* name, int flags, ...);
+
+int __wrap_open(const char* name, int flags, ...) {
+  va_list more;
+  va_start(more, flags);
+  const mode_t mode = (flags & O_CREAT) != 0 ? static_cast<mode_t>(va_arg(more, int)) : 0;
+  va_end(more);
+  const int fd = __real_open(name, flags, mode);
+  const char* file = getenv("RUN_SEAM_FILE");
+  if (fd >= 0 && (flags & O_EXCL) != 0 && isFile(fd, file != nullptr ? file : "RESULTS.DAT")) {
+    const char* number = getenv("RUN_SEAM_SIGNAL");
+    raise(number != nullptr ? atoi(number) : SIGINT);
+  }
+  return fd;
 }
 #endif
 

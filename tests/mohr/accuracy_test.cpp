@@ -12,8 +12,8 @@
 #include <string>
 
 #include "mohr/accurate_values.h"
-#include "mohr/geometry.h"
 #include "mohr/value_table.h"
+#include "mohr/widening.h"
 
 namespace {
 

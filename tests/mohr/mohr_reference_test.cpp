@@ -92,23 +92,18 @@ std::string unitsField(const std::vector<std::string>& pass) {
   return record != nullptr ? record->substr(17, 10) : std::string(10, ' ');
 }
 
+// The folder's RESULTS.DAT is the report tensorstate writes for its input:
+// the reference cases', the golden and the examples' tests hold it byte for
+// byte, so the companion alone runs here.
 void compareCase(const fs::path& folder) {
   SCOPED_TRACE(folder.string());
-  const std::string datos = test_support::readFile((folder / "DATOS.DAT").string());
-  TempFolder mainRun;
   TempFolder mohrRun;
-  mainRun.write("DATOS.DAT", datos);
-  mohrRun.write("DATOS.DAT", datos);
-  ChildPlan plan;
-  plan.input = std::string(8, '\n');  // for the main program's pauses
-  const ChildOutcome main =
-      test_support::runProgram(test_support::targetCommand(TENSORSTATE_EXE), mainRun.path(), plan);
+  mohrRun.write("DATOS.DAT", test_support::readFile((folder / "DATOS.DAT").string()));
   const ChildOutcome mohr =
-      test_support::runProgram(test_support::targetCommand(MOHR_EXE), mohrRun.path(), plan);
-  ASSERT_EQ(mohr.exitStatus, main.exitStatus) << mohr.err;
-  if (main.exitStatus != 0)
-    return;
-  const auto records = test_support::splitRecords(mainRun.read("RESULTS.DAT"));
+      test_support::runProgram(test_support::targetCommand(MOHR_EXE), mohrRun.path(), ChildPlan{});
+  ASSERT_EQ(mohr.exitStatus, 0) << mohr.err;
+  const auto records =
+      test_support::splitRecords(test_support::readFile((folder / "RESULTS.DAT").string()));
   const auto reportPasses = passes(records);
   const auto panels = mohr_test::parseTable(mohr.out);
   ASSERT_EQ(panels.size(), reportPasses.size()) << mohr.out;

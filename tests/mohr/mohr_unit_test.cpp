@@ -17,6 +17,7 @@
 #include "mohr/svg_picture.h"
 #include "mohr/text_line.h"
 #include "mohr/value_table.h"
+#include "mohr/widening.h"
 #include "support/float_values.h"
 
 namespace {

@@ -17,6 +17,7 @@
 
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
+#include "mohr/widening.h"
 #include "structured_corpus.h"
 
 namespace {

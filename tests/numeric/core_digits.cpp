@@ -62,7 +62,10 @@ void analyse(Tensor3 t, const Vector3& first, const Vector3& second, float e, fl
 
   Vector3 d;
   Tensor3 v;
-  numeric::jacobi(t, d, v);
+  // The run's pause follows sweeps that do not converge, its message among
+  // the digits.
+  if (!numeric::jacobiSweeps(t, d, v))
+    numeric::pauseForNoConvergence();
   put(d);
   for (int j = 1; j <= 3; ++j) {
     for (int i = 1; i <= 3; ++i)
@@ -96,9 +99,10 @@ void analyse(Tensor3 t, const Vector3& first, const Vector3& second, float e, fl
   put(moduli.twoG);
   put(moduli.halfInverseG);
   put(analysis::lameConstant(e, nu));
-  for (const analysis::CaseType caseType : {3, 4}) {
+  for (const analysis::Hooke hooke :
+       {analysis::Hooke::StrainFromStress, analysis::Hooke::StressFromStrain}) {
     Tensor3 c{};
-    std::printf(" %d", analysis::convertTensor(caseType, start, e, nu, moduli, c));
+    analysis::convertTensor(hooke, start, e, nu, moduli, c);
     for (int j = 1; j <= 3; ++j) {
       for (int i = 1; i <= 3; ++i)
         put(c(i, j));

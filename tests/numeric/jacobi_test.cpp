@@ -15,6 +15,7 @@
 
 #include "support/child_run.h"
 #include "support/float_values.h"
+#include "support/forked_child.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -23,7 +24,7 @@ using test_values::bits;
 using test_values::fromBits;
 using test_values::runtime;
 
-using numeric::jacobi;
+using numeric::jacobiSweeps;
 using numeric::Tensor3;
 using numeric::Vector3;
 
@@ -61,8 +62,14 @@ void expectOnlyUpperChanged(const Tensor3& before, const Tensor3& after) {
   }
 }
 
-// The solver pauses on the console when it does not converge, so the calls
-// that may pause run in a child process with an empty standard input (the
+// The solver's sweeps and, when they do not converge, the pause on the
+// console, as a run makes them.
+void solveAsTheRunDoes(Tensor3& a, Vector3& d, Tensor3& v) {
+  if (!jacobiSweeps(a, d, v))
+    numeric::pauseForNoConvergence();
+}
+
+// The calls that may pause run in a child process with an empty standard input (the
 // pause then returns at once) and standard output captured; the results come
 // back through shared memory.
 struct Solved {
@@ -92,7 +99,7 @@ ChildRun solveInChild(const Tensor3* inputs, int count) {
   const test_support::ChildOutcome outcome = test_support::runChild(folder.path(), [&] {
     for (int k = 0; k < count; ++k) {
       results[k].a = inputs[k];
-      jacobi(results[k].a, results[k].d, results[k].v);
+      solveAsTheRunDoes(results[k].a, results[k].d, results[k].v);
     }
     std::fflush(stdout);
   });
@@ -111,9 +118,7 @@ ChildRun solveInChild(const Tensor3& input) {
   return solveInChild(&input, 1);
 }
 
-class JacobiTest : public ::testing::Test {};
-
-TEST_F(JacobiTest, DiagonalMatrixReturnsAtOnce) {
+TEST(JacobiTest, DiagonalMatrixReturnsAtOnce) {
   const float subnormal = fromBits(0x00000005u);  // read as zero in this mode
   const struct {
     const char* name;
@@ -143,7 +148,7 @@ TEST_F(JacobiTest, DiagonalMatrixReturnsAtOnce) {
 
 // Unit diagonal and one element a above it: one rotation with h = 0, so
 // theta = 0 and t = 1, then the test of sweep 2 finds nothing left.
-TEST_F(JacobiTest, SingleRotationOfEqualDiagonalGivesTheFormulasValues) {
+TEST(JacobiTest, SingleRotationOfEqualDiagonalGivesTheFormulasValues) {
   for (const float value : {0.3f, -0.3f, 1.0e-3f, -7.0f, 2.5e4f}) {
     SCOPED_TRACE(value);
     const float a = runtime(value);
@@ -190,7 +195,7 @@ TEST_F(JacobiTest, SingleRotationOfEqualDiagonalGivesTheFormulasValues) {
   }
 }
 
-TEST_F(JacobiTest, NaNAboveTheDiagonalRunsEverySweepAndPausesOnce) {
+TEST(JacobiTest, NaNAboveTheDiagonalRunsEverySweepAndPausesOnce) {
   const float nan = fromBits(0x7FC12345u);  // a payload a rotation would not keep
 
   {
@@ -240,7 +245,7 @@ TEST_F(JacobiTest, NaNAboveTheDiagonalRunsEverySweepAndPausesOnce) {
   }
 }
 
-TEST_F(JacobiTest, InfiniteEntriesConvergeWithoutPause) {
+TEST(JacobiTest, InfiniteEntriesConvergeWithoutPause) {
   const float inf = std::numeric_limits<float>::infinity();
   {
     // The threshold of sweeps 1 to 3 is infinite too; sweep 4 turns the pair
@@ -283,7 +288,7 @@ TEST_F(JacobiTest, InfiniteEntriesConvergeWithoutPause) {
 // infinite, so sweep 4 makes the first rotations. Finite matrices converge by
 // sweep 7 at the latest; past that, only a NaN keeps the solver going, and
 // then it runs all 50 sweeps.
-TEST_F(JacobiTest, EntriesNearTheLargestFloat) {
+TEST(JacobiTest, EntriesNearTheLargestFloat) {
   const struct {
     const char* name;
     float a11, a22, a33, a12, a13, a23;
@@ -318,7 +323,7 @@ TEST_F(JacobiTest, EntriesNearTheLargestFloat) {
 
 // Entries below the diagonal are neither read nor written: garbage there
 // gives the same results, bit for bit, as the mirror of the upper triangle.
-TEST_F(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
+TEST(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
   Tensor3 mirrored = withUpper(4.0f, -2.0f, 1.5f, 1.25f, -0.75f, 3.0f);
   mirrored(2, 1) = mirrored(1, 2);
   mirrored(3, 1) = mirrored(1, 3);
@@ -341,7 +346,7 @@ TEST_F(JacobiTest, EntriesBelowTheDiagonalAreNeitherReadNorWritten) {
 }
 
 // A call that ran out of sweeps leaves nothing behind for the next call.
-TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
+TEST(JacobiTest, NoStateCarriesOverBetweenCalls) {
   const Tensor3 plain = withUpper(2.0f, -1.0f, 0.5f, 0.75f, -1.5f, 0.25f);
   const Tensor3 unconverged = withUpper(7.0f, 8.0f, 9.0f, 0.5f, std::nanf(""), 2.0f);
   const Tensor3 inputs[3] = {plain, unconverged, plain};
@@ -362,7 +367,7 @@ TEST_F(JacobiTest, NoStateCarriesOverBetweenCalls) {
 // bit the theta form misses. A NaN runs the sweeps to their limit, and the
 // hardest finite matrix a search of random matrices found makes 6 sweeps
 // (of elements near 1E27, against diagonal values near 1E-4 and 1E18).
-TEST_F(JacobiTest, ResultsToTheLastBit) {
+TEST(JacobiTest, ResultsToTheLastBit) {
   const struct {
     const char* name;
     float a11, a22, a33, a12, a13, a23;
@@ -528,21 +533,15 @@ TEST_F(JacobiTest, ResultsToTheLastBit) {
   }
 }
 
-// Properties over seeded random symmetric matrices. They catch a wrong
-// formula, not a wrong last digit.
-class JacobiPropertyTest : public JacobiTest {
- protected:
-  // A pause would wait for a reply: let it find end of input instead.
-  static void SetUpTestSuite() { (void)!std::freopen("/dev/null", "r", stdin); }
-};
-
 // Uniform in [-1, 1) from the engine's output alone, so the same on every
 // standard library.
 float uniform(std::mt19937& engine) {
   return static_cast<float>(static_cast<std::int32_t>(engine() >> 8) - (1 << 23)) * 0x1p-23f;
 }
 
-TEST_F(JacobiPropertyTest, RandomSymmetricMatricesAreDiagonalised) {
+// Properties over seeded random symmetric matrices. They catch a wrong
+// formula, not a wrong last digit.
+TEST(JacobiPropertyTest, RandomSymmetricMatricesAreDiagonalised) {
   std::mt19937 engine(20240813u);
   constexpr int kMatrices = 4000;
   double worstOff = 0.0;
@@ -570,9 +569,10 @@ TEST_F(JacobiPropertyTest, RandomSymmetricMatricesAreDiagonalised) {
     const Tensor3 input = a;
     Vector3 d;
     Tensor3 v;
-    jacobi(a, d, v);
+    const bool converged = jacobiSweeps(a, d, v);
 
     SCOPED_TRACE(n);
+    ASSERT_TRUE(converged);
     ASSERT_EQ(bits(a(1, 2)) | bits(a(1, 3)) | bits(a(2, 3)), 0u) << "not converged";
     expectOnlyUpperChanged(input, a);
 

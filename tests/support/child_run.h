@@ -65,11 +65,6 @@ struct ChildOutcome {
   int errWrites = 0;  // system writes that made up `err`
 };
 
-// Runs `body` in a forked child whose current folder is `folder`. A body that
-// returns ends the child with status 0.
-ChildOutcome runChild(const std::string& folder, const std::function<void()>& body,
-                      const ChildPlan& plan = {});
-
 // The command line that starts `program`, an executable of this build: the
 // program alone, or in a cross build the emulator's words before it (an
 // emulated program cannot be started directly, not even by one that itself

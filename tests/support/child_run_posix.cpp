@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "support/child_run.h"
+#include "support/forked_child.h"
 
 namespace test_support {
 namespace {

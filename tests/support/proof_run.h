@@ -16,8 +16,8 @@
 namespace test_support {
 
 // A proof's command line: "sample" or "all", then an optional number of
-// threads (`defaultThreads` when absent, at least 1). False, after a usage
-// line on standard error, for anything else.
+// threads (`defaultThreads` when absent or 0); what follows is the proof's
+// own. False, after a usage line on standard error, for anything else.
 inline bool readProofArguments(int argc, char** argv, unsigned defaultThreads, bool& all,
                                unsigned& threads) {
   all = argc > 1 && std::strcmp(argv[1], "all") == 0;
@@ -25,9 +25,9 @@ inline bool readProofArguments(int argc, char** argv, unsigned defaultThreads, b
     std::fprintf(stderr, "usage: %s sample|all [threads]\n", argv[0]);
     return false;
   }
-  threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : defaultThreads;
+  threads = argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : 0;
   if (threads == 0)
-    threads = 1;
+    threads = defaultThreads > 0 ? defaultThreads : 1;
   return true;
 }
 

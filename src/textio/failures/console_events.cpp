@@ -11,7 +11,7 @@ struct EventEnd {
   int exitStatus;
 };
 
-// By platform::ConsoleEvent. Ctrl-C is no success: it ends with the
+// By failures_platform::ConsoleEvent. Ctrl-C is no success: it ends with the
 // failure's own number.
 constexpr EventEnd kEventEnds[] = {
     {"control-C", 200},
@@ -26,7 +26,7 @@ bool started = false;
 // there: the diagnostic is composed in a static buffer and written with one
 // system call, and the stack trace allocates nothing. A run already on its
 // way out of a failure is left to finish.
-void onConsoleEvent(platform::ConsoleEvent event) {
+void onConsoleEvent(failures_platform::ConsoleEvent event) {
   if (runIsEnding())
     return;
   reportConsoleEvent(kEventEnds[event].name, kEventEnds[event].exitStatus);
@@ -38,15 +38,20 @@ void startConsoleEvents() {
   if (started)
     return;
   started = true;
-  platform::installConsoleEvents(onConsoleEvent);
+  failures_platform::installConsoleEvents(onConsoleEvent);
+  failures_platform::installEndingSignalCleanup(closeRegisteredUnits);
+}
+
+void leaveInterruptsToCommand(bool left) {
+  failures_platform::leaveInterrupts(left);
 }
 
 void holdEndingSignals() {
-  platform::holdEndingSignals();
+  failures_platform::holdEndingSignals();
 }
 
 void releaseEndingSignals() {
-  platform::releaseEndingSignals();
+  failures_platform::releaseEndingSignals();
 }
 
 }  // namespace textio

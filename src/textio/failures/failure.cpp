@@ -11,12 +11,7 @@ namespace textio {
 namespace {
 
 // Set by the unit layer when it opens its first unit.
-UnitHooks unitHooks = {nullptr, nullptr};
-
-void closeAllUnits() {
-  if (unitHooks.closeAll != nullptr)
-    unitHooks.closeAll();
-}
+UnitHooks unitHooks = {nullptr, nullptr, nullptr};
 
 constexpr char kDiagnosticTag[] = "textio";
 
@@ -65,7 +60,7 @@ int endingStatus = 0;
 // ends: its handler sees runIsEnding() and lets the failure finish.
 void claimTheEnd(int status) {
   if (ending.test_and_set())
-    platform::endProcess(endingStatus);
+    failures_platform::endProcess(endingStatus);
   endingStatus = status;
 }
 
@@ -99,8 +94,9 @@ ProcessEnd processEnd = nullptr;  // nullptr: _exit
 // Writes the diagnostic to standard error in one piece (more calls only if
 // the system takes less than all of it), closes the units and ends.
 [[noreturn]] void endRun(const char* bytes, std::size_t length, int status) {
-  platform::writeStandardError(bytes, length);
-  closeAllUnits();
+  if (unitHooks.errorIsRunFile == nullptr || !unitHooks.errorIsRunFile())
+    failures_platform::writeStandardError(bytes, length);
+  closeRegisteredUnits();
   endProcess(status);
 }
 
@@ -116,11 +112,16 @@ void endProcess(int status) {
     ending.clear();
     processEnd(status);
   }
-  platform::endProcess(status);
+  failures_platform::endProcess(status);
 }
 
 void setUnitHooks(const UnitHooks& hooks) {
   unitHooks = hooks;
+}
+
+void closeRegisteredUnits() {
+  if (unitHooks.closeAll != nullptr)
+    unitHooks.closeAll();
 }
 
 bool runIsEnding() {

@@ -31,14 +31,22 @@ const RunFailure* findFailure(int number);
 
 // The unit layer's part in ending a run, which it registers when it opens a
 // unit: the full path name a diagnostic gives for a unit (nullptr when it has
-// none), and the closing of every unit. The failure layer itself knows no
+// none), the closing of every unit, and whether standard error is a file of
+// the run. The failure layer itself knows no
 // files: before any unit is open, a diagnostic names "Unknown" and nothing is
 // closed.
 struct UnitHooks {
   const char* (*pathOf)(int unit);
   void (*closeAll)();
+  // Whether standard error is a file of the run that the diagnostic would
+  // write into: it is then left unwritten.
+  bool (*errorIsRunFile)();
 };
 void setUnitHooks(const UnitHooks& hooks);
+
+// Closes the units through the hooks (nothing before any unit is open). Safe
+// in a signal handler.
+void closeRegisteredUnits();
 
 // Writes the diagnostic line ("textio: severe (29): file not found, unit 1,
 // file /full/path/DATOS.DAT") and the stack trace to standard error in one

@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace textio::platform {
+namespace textio::failures_platform {
 
 // Writes all of `bytes` to standard error (more writes only if the system
 // takes less at a time, waiting for room where it is non-blocking); a
@@ -16,7 +16,8 @@ namespace textio::platform {
 // are lost and the run goes on to its end.
 void writeStandardError(const char* bytes, std::size_t length);
 
-// Ends the process at once with `status`, from whichever thread calls it.
+// Ends the process at once with `status`, from whichever thread calls it;
+// the end that failure.h's endProcess comes to.
 [[noreturn]] void endProcess(int status);
 
 // The console events, in the order of their names and exit statuses.
@@ -28,6 +29,12 @@ using ConsoleEventHandler = void (*)(ConsoleEvent event);
 // is not expected to return.
 void installConsoleEvents(ConsoleEventHandler handler);
 
+// Delivers `event` to the installed handler as the system delivers it: on
+// POSIX as its signal, on Windows on the calling thread, as on the thread the
+// system starts for an event. For the tests: wine produces no Ctrl-Break and
+// no closing of the window from outside.
+void deliverConsoleEvent(ConsoleEvent event);
+
 // Holds back every event from outside that would end the run (the console
 // events and, where the system has them, every other signal but the run's
 // own faults; nothing holds SIGKILL) across a step that must not be split (an
@@ -36,16 +43,22 @@ void installConsoleEvents(ConsoleEventHandler handler);
 void holdEndingSignals();
 void releaseEndingSignals();
 
-// The active call frames of the calling thread, innermost first, leaving out
-// the `skip` innermost after this function's own: where each frame is
-// (`address`, a return address for callers) and an address inside its call
-// instruction (`lookup`). Returns how many were stored.
-int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity, int skip);
+// Makes every signal from outside whose default ends the process without a
+// word (TERM, ALRM, USR1, USR2, VTALRM, PROF and the rest; not the console
+// ones, nor one ignored when the run began) call `cleanup` first, and then end
+// the process as it would have. Nothing where the system has no such signals.
+void installEndingSignalCleanup(void (*cleanup)());
 
-// The file name (without folders) of the module that holds `address`, the
-// executable's own for the main program, or nullptr when none does. The text
-// lives until the next call.
-const char* moduleName(std::uintptr_t address);
+// While `left`, Ctrl-C and Ctrl-Break are left to a command the run waits for
+// (the closing of the window is not): where the system does not already keep
+// them from the run while a command runs (POSIX's system does), the run's
+// handler lets them pass.
+void leaveInterrupts(bool left);
+
+// The file name of the module that holds `address`, with or without its
+// folders (the executable's own for the main program), or nullptr when none
+// does. The text lives until the next call.
+const char* moduleFile(std::uintptr_t address);
 
 // Whether the debug-information reader may be asked about `address`: where
 // it reads only the executable's own, an address elsewhere would come back
@@ -56,4 +69,4 @@ bool debugInformationCovers(std::uintptr_t address);
 // the debug-information reader finds it by itself.
 const char* executablePath();
 
-}  // namespace textio::platform
+}  // namespace textio::failures_platform

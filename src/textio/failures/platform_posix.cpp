@@ -1,17 +1,15 @@
 #include <link.h>
-#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
-#include <unwind.h>
 
 #include <cerrno>
 #include <cstring>
 #include <initializer_list>
 
 #include "textio/failures/platform.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 
-namespace textio::platform {
+namespace textio::failures_platform {
 namespace {
 
 constexpr int kSignalOf[] = {SIGINT, SIGQUIT, SIGHUP};  // by ConsoleEvent
@@ -35,48 +33,14 @@ void onConsoleSignal(int signal) {
       eventHandler(static_cast<ConsoleEvent>(event));
 }
 
-struct FrameWalk {
-  std::uintptr_t* address;
-  std::uintptr_t* lookup;
-  int capacity;
-  int count;
-  int skip;
-};
-
-_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
-  FrameWalk& walk = *static_cast<FrameWalk*>(argument);
-  int beforeInstruction = 0;
-  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-  if (pc == 0)
-    return _URC_END_OF_STACK;
-  if (walk.skip > 0) {
-    --walk.skip;
-    return _URC_NO_REASON;
-  }
-  if (walk.count == walk.capacity)
-    return _URC_END_OF_STACK;
-  walk.address[walk.count] = pc;
-  // A return address may already belong to the next line, or the next routine.
-  walk.lookup[walk.count] = beforeInstruction ? pc : pc - 1;
-  ++walk.count;
-  return _URC_NO_REASON;
-}
-
-const char* baseName(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
-// The executable's own file name, for the frames of the main program.
-const char* executableName() {
+// The executable's own file, for the frames of the main program.
+const char* executableFile() {
   static char path[4096];  // not on the stack, which may be small; one caller at a time
   const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  const char* found = program_invocation_short_name;
-  if (n > 0) {
-    path[n] = '\0';
-    found = baseName(path);
-  }
-  return found != nullptr && found[0] != '\0' ? found : nullptr;
+  if (n <= 0)
+    return program_invocation_short_name;
+  path[n] = '\0';
+  return path;
 }
 
 struct ModuleSearch {
@@ -129,6 +93,48 @@ void installConsoleEvents(ConsoleEventHandler handler) {
   }
 }
 
+namespace {
+
+void (*endingCleanup)() = nullptr;
+
+void onEndingSignal(int signal) {
+  endingCleanup();
+  // Ended as the signal's default would have: the status tells what came.
+  struct sigaction standard = {};
+  standard.sa_handler = SIG_DFL;
+  sigemptyset(&standard.sa_mask);
+  sigaction(signal, &standard, nullptr);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  raise(signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+}  // namespace
+
+void installEndingSignalCleanup(void (*cleanup)()) {
+  endingCleanup = cleanup;
+  struct sigaction action = {};
+  action.sa_handler = onEndingSignal;
+  sigfillset(&action.sa_mask);
+  auto install = [&action](int signal) {
+    struct sigaction current;
+    if (sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+      sigaction(signal, &action, nullptr);
+  };
+  for (int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF, SIGPOLL, SIGPWR})
+    install(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+    install(signal);
+}
+
+void leaveInterrupts(bool) {}
+
+void deliverConsoleEvent(ConsoleEvent event) {
+  raise(kSignalOf[event]);
+}
+
 void holdEndingSignals() {
   // Every signal that can be held: those a fault of the run's own raises
   // cannot wait.
@@ -143,22 +149,14 @@ void releaseEndingSignals() {
   sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
-// Not inlined: the frame that the walk leaves out first is this one.
-[[gnu::noinline]] int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity,
-                                int skip) {
-  FrameWalk walk = {address, lookup, capacity, 0, skip + 1};
-  _Unwind_Backtrace(collectFrame, &walk);
-  return walk.count;
-}
-
-const char* moduleName(std::uintptr_t address) {
+const char* moduleFile(std::uintptr_t address) {
   ModuleSearch search = {address, nullptr};
   dl_iterate_phdr(matchModule, &search);
   if (search.name == nullptr)
     return nullptr;
   if (search.name[0] == '\0')
-    return executableName();
-  return baseName(search.name);
+    return executableFile();
+  return search.name;
 }
 
 bool debugInformationCovers(std::uintptr_t) {
@@ -169,28 +167,4 @@ const char* executablePath() {
   return nullptr;
 }
 
-}  // namespace textio::platform
-
-namespace textio {
-
-bool writeWhole(StandardStream stream, const char* bytes, std::size_t length) {
-  const int fd = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
-  while (length > 0) {
-    const ssize_t n = write(fd, bytes, length);
-    if (n < 0 && errno == EINTR)
-      continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      pollfd room = {fd, POLLOUT, 0};
-      if (poll(&room, 1, -1) < 0 && errno != EINTR)
-        return false;
-      continue;
-    }
-    if (n <= 0)
-      return false;
-    bytes += n;
-    length -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace textio
+}  // namespace textio::failures_platform

@@ -1,12 +1,11 @@
-#include <unwind.h>
 #include <windows.h>
 
 #include <cstring>
 
 #include "textio/failures/platform.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 
-namespace textio::platform {
+namespace textio::failures_platform {
 namespace {
 
 ConsoleEventHandler eventHandler = nullptr;
@@ -15,14 +14,16 @@ HANDLE mainThread = nullptr;
 // takes it before it stops the main line, and keeps it.
 SRWLOCK eventLock = SRWLOCK_INIT;
 
-}  // namespace
-}  // namespace textio::platform
+constexpr DWORD kTypeOf[] = {CTRL_C_EVENT, CTRL_BREAK_EVENT, CTRL_CLOSE_EVENT};  // by ConsoleEvent
 
 // The handler that SetConsoleCtrlHandler installs, on the thread the system
-// starts for the event. Named outside the namespace so that a test can
-// deliver the events that cannot be produced from outside.
-extern "C" BOOL WINAPI textioConsoleControl(DWORD type) {
-  using namespace textio::platform;
+// starts for the event.
+volatile LONG interruptsLeft = 0;
+
+BOOL WINAPI onConsoleControl(DWORD type) {
+  // The command that the pause runs has the console's Ctrl-C for itself.
+  if (interruptsLeft != 0 && (type == CTRL_C_EVENT || type == CTRL_BREAK_EVENT))
+    return TRUE;
   ConsoleEvent event;
   switch (type) {
     case CTRL_C_EVENT:
@@ -52,36 +53,6 @@ extern "C" BOOL WINAPI textioConsoleControl(DWORD type) {
   return TRUE;
 }
 
-namespace textio::platform {
-namespace {
-
-struct FrameWalk {
-  std::uintptr_t* address;
-  std::uintptr_t* lookup;
-  int capacity;
-  int count;
-  int skip;
-};
-
-_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
-  FrameWalk& walk = *static_cast<FrameWalk*>(argument);
-  int beforeInstruction = 0;
-  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
-  if (pc == 0)
-    return _URC_END_OF_STACK;
-  if (walk.skip > 0) {
-    --walk.skip;
-    return _URC_NO_REASON;
-  }
-  if (walk.count == walk.capacity)
-    return _URC_END_OF_STACK;
-  walk.address[walk.count] = pc;
-  // A return address may already belong to the next line, or the next routine.
-  walk.lookup[walk.count] = beforeInstruction ? pc : pc - 1;
-  ++walk.count;
-  return _URC_NO_REASON;
-}
-
 // Text in the ANSI code page, as the diagnostic is written: a character the
 // code page cannot spell is "?", never a look-alike. False when the text did
 // not fit or was not spelled exactly.
@@ -109,54 +80,6 @@ wchar_t modulePath[kLongestPath];
 char moduleText[1024];
 char executableText[3 * MAX_PATH];
 
-// A console shows characters, not bytes: text for it is converted from the
-// code page of what the stream carries and written with WriteConsoleW, in
-// pieces that never split a character. Each stream has its own room, as a
-// console event may stop the main line in the middle of a write.
-constexpr std::size_t kConsolePiece = 8192;
-wchar_t consoleText[2][kConsolePiece];
-
-std::size_t wholeCharacters(UINT codePage, const char* bytes, std::size_t length) {
-  if (length <= kConsolePiece)
-    return length;
-  std::size_t cut = kConsolePiece;
-  if (codePage == CP_UTF8) {
-    while (cut > 0 && (static_cast<unsigned char>(bytes[cut]) & 0xC0) == 0x80)
-      --cut;
-    return cut;
-  }
-  // A double-byte code page: count lead bytes from the start.
-  std::size_t at = 0;
-  while (at < cut) {
-    const std::size_t step = IsDBCSLeadByteEx(codePage, static_cast<BYTE>(bytes[at])) ? 2 : 1;
-    if (at + step > cut)
-      break;
-    at += step;
-  }
-  return at;
-}
-
-bool writeConsole(HANDLE console, UINT codePage, wchar_t* room, const char* bytes,
-                  std::size_t length) {
-  while (length > 0) {
-    const std::size_t piece = wholeCharacters(codePage, bytes, length);
-    const int n = MultiByteToWideChar(codePage, 0, bytes, static_cast<int>(piece), room,
-                                      static_cast<int>(kConsolePiece));
-    if (n <= 0)
-      return false;
-    for (int done = 0; done < n;) {
-      DWORD written = 0;
-      if (!WriteConsoleW(console, room + done, static_cast<DWORD>(n - done), &written, nullptr) ||
-          written == 0)
-        return false;
-      done += static_cast<int>(written);
-    }
-    bytes += piece;
-    length -= piece;
-  }
-  return true;
-}
-
 }  // namespace
 
 void writeStandardError(const char* bytes, std::size_t length) {
@@ -170,11 +93,21 @@ void endProcess(int status) {
   ExitProcess(static_cast<UINT>(status));
 }
 
+void installEndingSignalCleanup(void (*)()) {}
+
+void leaveInterrupts(bool left) {
+  InterlockedExchange(&interruptsLeft, left ? 1 : 0);
+}
+
 void installConsoleEvents(ConsoleEventHandler handler) {
   eventHandler = handler;
   DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &mainThread, 0,
                   FALSE, DUPLICATE_SAME_ACCESS);
-  SetConsoleCtrlHandler(textioConsoleControl, TRUE);
+  SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+void deliverConsoleEvent(ConsoleEvent event) {
+  onConsoleControl(kTypeOf[event]);
 }
 
 void holdEndingSignals() {
@@ -185,15 +118,7 @@ void releaseEndingSignals() {
   ReleaseSRWLockExclusive(&eventLock);
 }
 
-// Not inlined: the frame that the walk leaves out first is this one.
-[[gnu::noinline]] int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity,
-                                int skip) {
-  FrameWalk walk = {address, lookup, capacity, 0, skip + 1};
-  _Unwind_Backtrace(collectFrame, &walk);
-  return walk.count;
-}
-
-const char* moduleName(std::uintptr_t address) {
+const char* moduleFile(std::uintptr_t address) {
   const HMODULE module = moduleOf(address);
   if (module == nullptr)
     return nullptr;
@@ -228,29 +153,4 @@ const char* executablePath() {
   return executableText;
 }
 
-}  // namespace textio::platform
-
-namespace textio {
-
-// Standard output carries UTF-8 (the companion's table, as on every system),
-// standard error the diagnostics in the ANSI code page. Redirected, the
-// bytes go as they are.
-bool writeWhole(StandardStream stream, const char* bytes, std::size_t length) {
-  const bool output = stream == StandardStream::Output;
-  const HANDLE out = GetStdHandle(output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
-  DWORD mode = 0;
-  if (GetConsoleMode(out, &mode))
-    return platform::writeConsole(out, output ? CP_UTF8 : GetACP(), platform::consoleText[output],
-                                  bytes, length);
-  while (length > 0) {
-    DWORD n = 0;
-    const DWORD piece = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
-    if (!WriteFile(out, bytes, piece, &n, nullptr) || n == 0)
-      return false;
-    bytes += n;
-    length -= n;
-  }
-  return true;
-}
-
-}  // namespace textio
+}  // namespace textio::failures_platform

@@ -1,5 +1,7 @@
 #include "textio/failures/stack_trace.h"
 
+#include <unwind.h>
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -40,9 +42,52 @@ const char* baseName(const char* path) {
   return slash != nullptr ? slash + 1 : path;
 }
 
-}  // namespace
+// The module's file name of a frame, or "Unknown".
+const char* moduleOf(std::uintptr_t address) {
+  const char* file = failures_platform::moduleFile(address);
+  const char* name = file != nullptr ? baseName(file) : nullptr;
+  return name != nullptr && name[0] != '\0' ? name : kUnknown;
+}
 
-namespace {
+// The compiler's unwinder walks the frames, the same on every system.
+struct FrameWalk {
+  std::uintptr_t* address;
+  std::uintptr_t* lookup;
+  int capacity;
+  int count;
+  int skip;
+};
+
+_Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
+  FrameWalk& walk = *static_cast<FrameWalk*>(argument);
+  int beforeInstruction = 0;
+  const std::uintptr_t pc = _Unwind_GetIPInfo(context, &beforeInstruction);
+  if (pc == 0)
+    return _URC_END_OF_STACK;
+  if (walk.skip > 0) {
+    --walk.skip;
+    return _URC_NO_REASON;
+  }
+  if (walk.count == walk.capacity)
+    return _URC_END_OF_STACK;
+  walk.address[walk.count] = pc;
+  // A return address may already belong to the next line, or the next routine.
+  walk.lookup[walk.count] = beforeInstruction ? pc : pc - 1;
+  ++walk.count;
+  return _URC_NO_REASON;
+}
+
+// The active call frames of the calling thread, innermost first, leaving out
+// the `skip` innermost after this function's own: where each frame is
+// (`address`, a return address for callers) and an address inside its call
+// instruction (`lookup`). Returns how many were stored. Not inlined: the
+// frame that the walk leaves out first is this one.
+[[gnu::noinline]] int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity,
+                                int skip) {
+  FrameWalk walk = {address, lookup, capacity, 0, skip + 1};
+  _Unwind_Backtrace(collectFrame, &walk);
+  return walk.count;
+}
 
 void putFrameLine(TextBuffer& line, const char* module, std::uintptr_t address, const char* routine,
                   int lineNumber, const char* source) {
@@ -127,10 +172,11 @@ int takeDetail(void* data, std::uintptr_t, const char* source, int lineNumber,
 
 bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
                  std::uintptr_t lookup) {
-  if (!platform::debugInformationCovers(lookup))
+  if (!failures_platform::debugInformationCovers(lookup))
     return appendUnnamedFrame(out, capacity, module, address);
   if (traceState == nullptr)
-    traceState = backtrace_create_state(platform::executablePath(), 0, ignoreError, nullptr);
+    traceState =
+        backtrace_create_state(failures_platform::executablePath(), 0, ignoreError, nullptr);
   FrameDetail frame = {&out, capacity, module, address, lookup, 0, true};
   if (traceState != nullptr)
     backtrace_pcinfo(traceState, lookup, takeDetail, ignoreError, &frame);
@@ -161,11 +207,9 @@ bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std:
 
   std::uintptr_t address[kMaxFrames];
   std::uintptr_t lookup[kMaxFrames];
-  const int count = platform::walkStack(address, lookup, kMaxFrames, 1);
+  const int count = walkStack(address, lookup, kMaxFrames, 1);
   for (int i = 0; i < count; ++i) {
-    const char* module = platform::moduleName(lookup[i]);
-    if (!appendFrame(trace, capacity - used, module != nullptr ? module : kUnknown, address[i],
-                     lookup[i]))
+    if (!appendFrame(trace, capacity - used, moduleOf(lookup[i]), address[i], lookup[i]))
       break;
   }
   return used + trace.size();

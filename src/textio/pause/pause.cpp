@@ -2,16 +2,18 @@
 
 #include <cstring>
 
-#include "textio/failures/whole_write.h"
+#include "textio/failures/console_events.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/pause/platform.h"
 #include "textio/units/units.h"
 
 namespace textio {
 namespace {
 
-// One argument of "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN)
-// with its terminating zero, so a longer line could not reach the command
-// processor at all.
+// The longest line the pause hands on whole. On POSIX one argument of
+// "sh -c" can be no longer than 32 pages (MAX_ARG_STRLEN) with its
+// terminating zero, so a longer line could not reach the command processor
+// at all; cmd.exe takes far less (the seam refuses what it cannot take).
 constexpr std::size_t kLineCapacity = 128 * 1024 - 1;
 char line[kLineCapacity + 1];
 std::size_t lineLength;
@@ -25,8 +27,11 @@ enum class Reply {
 
 // A message that cannot be written (a pipe nobody reads) is dropped: the
 // pause still waits for its reply.
+// Nor is one written into a file of the run (standard output redirected to
+// DATOS.DAT).
 void writeAll(const char* bytes, std::size_t length) {
-  (void)writeWhole(StandardStream::Output, bytes, length);
+  if (!standardOutputIsRunFile())
+    (void)writeWhole(StandardStream::Output, bytes, length);
 }
 
 // The text and its LF, in one write (the program's only text is short).
@@ -50,7 +55,7 @@ Reply readReply() {
   bool tooLong = false;
   for (;;) {
     char c;
-    const long long n = platform::readStandardInput(&c, 1);
+    const long long n = readStandardInput(&c, 1);
     if (n < 0)
       return Reply::End;
     if (n == 0) {
@@ -64,7 +69,7 @@ Reply readReply() {
     if (length == 0 && !tooLong && (c == '\n' || c == '\r')) {
       // The rest of the line, if it is longer than its CR, is part of it.
       while (c != '\n') {
-        if (platform::readStandardInput(&c, 1) <= 0)
+        if (readStandardInput(&c, 1) <= 0)
           break;
       }
       return Reply::Empty;
@@ -92,10 +97,10 @@ Reply readReply() {
 }  // namespace
 
 void pauseWithMessage(const char* text) {
-  // Standard input that is the input file itself (redirected from it, or the
-  // pipe it is read from) holds no replies: its lines must never run as
-  // commands. It counts as ended.
-  const bool inputIsTheFile = standardInputIsUnit(kInputUnit);
+  // Standard input that is a file of the run (redirected from DATOS.DAT or
+  // RESULTS.DAT, or the pipe one of them is) holds no replies: its lines must
+  // never run as commands. It counts as ended.
+  const bool inputIsTheFile = standardInputIsRunFile();
   for (;;) {
     show(text);
     if (inputIsTheFile)
@@ -105,7 +110,9 @@ void pauseWithMessage(const char* text) {
       case Reply::End:
         return;
       case Reply::Command:
-        platform::runCommand(line, lineLength);
+        leaveInterruptsToCommand(true);
+        pause_platform::runCommand(line, lineLength);
+        leaveInterruptsToCommand(false);
         break;
       case Reply::TooLong:
         break;

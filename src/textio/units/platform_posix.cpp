@@ -1,5 +1,8 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -10,20 +13,21 @@
 #include <cstring>
 
 #include "textio/failures/failure.h"
-#include "textio/units/fresh_name.h"
 #include "textio/units/platform.h"
 
-namespace textio::platform {
+namespace textio::units_platform {
 namespace {
 
-static_assert(kPathCapacity >= PATH_MAX + 1 + 1, "room for the current directory");
+FileIdentity identityOf(const struct stat& info) {
+  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
 
-void copyText(char* out, std::size_t capacity, const char* text) {
-  std::size_t length = std::strlen(text);
-  if (length >= capacity)
-    length = capacity - 1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
+int openRetrying(const char* name, int flags) {
+  int fd;
+  do {
+    fd = open(name, flags, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
 }
 
 }  // namespace
@@ -54,148 +58,244 @@ int openFailureNumber(unsigned long reason) {
   }
 }
 
-namespace {
-
-// Reasons for which an existing file may still be had for reading.
-bool refusesWriting(int reason) {
-  return reason == EACCES || reason == EPERM || reason == EROFS || reason == ETXTBSY;
+Reason lastReason() {
+  const int reason = errno;
+  // Never EISDIR: a directory opens read-only on Linux.
+  const bool refusesWriting =
+      reason == EACCES || reason == EPERM || reason == EROFS || reason == ETXTBSY;
+  return {openFailureNumber(static_cast<unsigned long>(reason)), refusesWriting, reason == EEXIST};
 }
 
-int openRetrying(const char* name, int flags) {
-  int fd;
-  do {
-    fd = open(name, flags, 0666);
-  } while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
-// An input that is not a regular file (a FIFO, a pipe, a character device)
-// is opened for reading only: a writer of its own would keep a FIFO from ever
-// reaching its end.
-bool opensForReadingOnly(const char* name, OpenRequest request) {
+Inspection inspectName(const char* name, bool followLink) {
   struct stat info;
-  return request.mustExist && stat(name, &info) == 0 && !S_ISREG(info.st_mode) &&
-         !S_ISDIR(info.st_mode);
+  if ((followLink ? stat(name, &info) : lstat(name, &info)) != 0)
+    return {NameKind::Absent, errno == ENOENT ? 0 : lastReason().failure};
+  NameKind kind = NameKind::Device;
+  if (S_ISREG(info.st_mode))
+    kind = NameKind::File;
+  else if (S_ISDIR(info.st_mode))
+    kind = NameKind::Folder;
+  else if (S_ISFIFO(info.st_mode))
+    kind = NameKind::Fifo;
+  else if (S_ISLNK(info.st_mode))
+    kind = NameKind::Link;
+  return {kind, 0};
 }
 
-FileIdentity identityOf(const struct stat& info) {
-  return {static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+int nameFailure(const char*) {
+  return 0;
 }
 
-// A FIFO output is opened for writing only, so that the run is never its own
-// reader: without a reader the open fails at once (ENXIO, failure 42), and a
-// reader that leaves makes the next write fail instead of letting the run
-// fill the pipe and wait for ever. The writes that follow may block.
-int openFifoForWriting(const char* name) {
-  const int fd = openRetrying(name, O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd >= 0)
+// A write-only open is non-blocking while it opens: a FIFO without a reader
+// then fails at once (ENXIO) instead of waiting for one.
+FileHandle openExisting(const char* name, Access access, bool orCreate) {
+  int flags = O_CLOEXEC | O_NOCTTY;
+  switch (access) {
+    case Access::Read:
+      flags |= O_RDONLY;
+      break;
+    case Access::Write:
+      flags |= O_WRONLY | O_NONBLOCK;
+      break;
+    case Access::ReadWrite:
+      flags |= O_RDWR;
+      break;
+  }
+  if (orCreate)
+    flags |= O_CREAT;
+  const int fd = openRetrying(name, flags);
+  if (fd < 0)
+    return kNoFile;
+  if (access == Access::Write)
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
-// A new file beside `name`: `name` with the process number after it, made
-// afresh (never an existing file). -1 with errno when it cannot be made.
-int openFresh(const char* name, char* fresh, std::size_t capacity) {
-  const std::size_t used = std::strlen(name);
-  if (used + kFreshNameRoom > capacity) {
-    errno = ENAMETOOLONG;
-    return -1;
+FileHandle createExclusive(const char* name) {
+  const int fd = openRetrying(name, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
+  return fd >= 0 ? fd : kNoFile;
+}
+
+namespace {
+
+FileFacts factsOf(int fd) {
+  struct stat info;
+  if (fstat(fd, &info) != 0)
+    return {false, false, false, false, FileIdentity{}};
+  return {S_ISREG(info.st_mode), S_ISDIR(info.st_mode), S_ISFIFO(info.st_mode), true,
+          identityOf(info)};
+}
+
+// The folder that holds `name`: what comes before its last '/', else ".".
+void folderOf(const char* name, char* folder, std::size_t capacity) {
+  const char* slash = std::strrchr(name, '/');
+  if (slash == nullptr) {
+    std::memcpy(folder, ".", 2);
+    return;
   }
-  for (unsigned attempt = 0;; ++attempt) {
-    formFreshName(fresh, name, used, static_cast<unsigned long long>(getpid()), attempt);
-    const int fd = openRetrying(fresh, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY);
-    if (fd >= 0 || errno != EEXIST || attempt == 99)
-      return fd;
+  std::size_t length = slash == name ? 1 : static_cast<std::size_t>(slash - name);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(folder, name, length);
+  folder[length] = '\0';
+}
+
+// The mount a name lies on; false where the system does not tell.
+bool mountOf(const char* name, std::uint64_t& mount) {
+  struct statx info;
+  if (statx(AT_FDCWD, name, AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &info) != 0 ||
+      (info.stx_mask & STATX_MNT_ID) == 0)
+    return false;
+  mount = info.stx_mnt_id;
+  return true;
+}
+
+bool appendOnly(const char* folder) {
+  const int fd = openRetrying(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0)
+    return false;
+  int flags = 0;
+  const bool known = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+  close(fd);
+  return known && (flags & FS_APPEND_FL) != 0;
+}
+
+}  // namespace
+
+FileFacts identifyOpenFile(FileHandle file) {
+  return factsOf(static_cast<int>(file));
+}
+
+bool replaceableByRename(const char* name) {
+  struct stat info;
+  if (lstat(name, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1 ||
+      info.st_uid != geteuid())
+    return false;
+  char folder[kNameCapacity];
+  folderOf(name, folder, sizeof folder);
+  // A file mounted over its name (a bind mount of one file) cannot be
+  // renamed over.
+  std::uint64_t own = 0;
+  std::uint64_t folders = 0;
+  if (mountOf(name, own) && mountOf(folder, folders) && own != folders)
+    return false;
+  return !appendOnly(folder);
+}
+
+void takeAttributesOf(FileHandle fresh, const char* name) {
+  struct stat info;
+  if (stat(name, &info) != 0)
+    return;
+  const int fd = static_cast<int>(fresh);
+  // The owner first: a change of owner may clear the set-id bits.
+  (void)!fchown(fd, info.st_uid, info.st_gid);
+  (void)!fchown(fd, static_cast<uid_t>(-1), info.st_gid);
+  fchmod(fd, info.st_mode & 07777);
+}
+
+unsigned long long processNumber() {
+  return static_cast<unsigned long long>(getpid());
+}
+
+namespace {
+
+// The name under which the folder `child` (with `identity`) stands in the
+// folder `parent`, into `name`; false when none does.
+bool nameInFolder(int parent, const struct stat& identity, char* name, std::size_t capacity) {
+  const int listing = dup(parent);
+  DIR* folder = listing >= 0 ? fdopendir(listing) : nullptr;
+  if (folder == nullptr) {
+    if (listing >= 0)
+      close(listing);
+    return false;
   }
+  bool found = false;
+  while (const dirent* entry = readdir(folder)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+      continue;
+    struct stat info;
+    if (fstatat(parent, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        info.st_dev == identity.st_dev && info.st_ino == identity.st_ino) {
+      const std::size_t length = std::strlen(entry->d_name);
+      if (length < capacity) {
+        std::memcpy(name, entry->d_name, length + 1);
+        found = true;
+      }
+      break;
+    }
+  }
+  closedir(folder);
+  return found;
+}
+
+// The current directory found by walking up from it, each folder's name read
+// from its parent: for a directory longer than the system call (or an
+// emulator's) gives. Built from the end of `path`, then moved to its start.
+bool walkCurrentFolder(char* path, std::size_t capacity) {
+  std::size_t start = capacity - 1;
+  path[start] = '\0';
+  int here = openRetrying(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat info;
+  if (here < 0 || fstat(here, &info) != 0) {
+    if (here >= 0)
+      close(here);
+    return false;
+  }
+  bool whole = true;
+  for (;;) {
+    const int parent = openat(here, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat up;
+    if (parent < 0 || fstat(parent, &up) != 0) {
+      whole = false;
+      if (parent >= 0)
+        close(parent);
+      break;
+    }
+    if (up.st_dev == info.st_dev && up.st_ino == info.st_ino) {
+      close(parent);
+      break;  // the root
+    }
+    static char name[NAME_MAX + 1];
+    const bool named = nameInFolder(parent, info, name, sizeof name);
+    const std::size_t length = std::strlen(name);
+    close(here);
+    here = parent;
+    info = up;
+    if (!named || length + 1 > start) {
+      whole = false;
+      break;
+    }
+    start -= length;
+    std::memcpy(path + start, name, length);
+    path[--start] = '/';
+  }
+  close(here);
+  if (!whole)
+    return false;
+  if (start == capacity - 1)
+    path[--start] = '/';
+  std::memmove(path, path + start, capacity - start);
+  return true;
 }
 
 }  // namespace
 
 // A missing file has no realpath, so the path is formed rather than looked
-// up; a directory longer than PATH_MAX cannot be had.
-void formFullPath(char* path, std::size_t capacity, const char* name) {
-  if (name[0] == '/' || getcwd(path, PATH_MAX + 1) == nullptr) {
-    copyText(path, capacity, name);
-    return;
-  }
+// up. A directory longer than getcwd gives is found by walking up from it.
+bool formFullPath(char* path, std::size_t capacity, const char* name) {
+  if (name[0] == '/' || capacity < 2)
+    return false;
+  if (getcwd(path, capacity - 1) == nullptr && !walkCurrentFolder(path, capacity - 1))
+    return false;
   std::size_t used = std::strlen(path);
   if (used == 0 || path[used - 1] != '/')
     path[used++] = '/';
-  copyText(path + used, capacity - used, name);
-}
-
-int openFile(const char* name, OpenRequest request, OpenedFile& file) {
-  const bool readingOnly = opensForReadingOnly(name, request);
-  struct stat before;
-  const bool fifo = !request.mustExist && stat(name, &before) == 0 && S_ISFIFO(before.st_mode);
-  int flags = readingOnly ? O_RDONLY : O_RDWR;
-  flags |= O_CLOEXEC | O_NOCTTY;
-  if (!request.mustExist)
-    flags |= O_CREAT;
-  int fd = fifo ? openFifoForWriting(name) : openRetrying(name, flags);
-  bool readOnly = readingOnly;
-  if (fd < 0 && !fifo && request.readOnlyAllowed && refusesWriting(errno)) {
-    // Never on EISDIR: a directory opens read-only on Linux and must not be
-    // taken. When the read-only attempt fails too (say, a file that could not
-    // be created), the first reason is the one that tells.
-    const int reason = errno;
-    fd = openRetrying(name, O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    readOnly = fd >= 0;
-    if (fd < 0)
-      errno = reason;
-  }
-  if (fd < 0)
-    return openFailureNumber(errno);
-
-  struct stat info;
-  const bool known = fstat(fd, &info) == 0;
-  if (known && S_ISDIR(info.st_mode)) {
-    close(fd);
-    return kPermissionDenied;
-  }
-  file.handle = fd;
-  file.regular = known && S_ISREG(info.st_mode);
-  file.readOnly = readOnly;
-  file.identified = known;
-  file.identity = known ? identityOf(info) : FileIdentity{};
-  file.fresh = false;
-  return 0;
-}
-
-int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
-  struct stat own;
-  bool exists = true;
-  if (lstat(name, &own) != 0) {
-    if (errno != ENOENT)
-      return openFailureNumber(errno);
-    exists = false;
-  }
-  struct stat target;
-  const bool reached = exists && stat(name, &target) == 0;
-  if (reached && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode)) {
-    // A FIFO or a device is the output itself.
-    const int fd = S_ISFIFO(target.st_mode) ? openFifoForWriting(name)
-                                            : openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-      return openFailureNumber(errno);
-    file = {fd, false, false, true, identityOf(target), false};
-    return 0;
-  }
-  if (exists && !S_ISLNK(own.st_mode)) {
-    // A folder, or a file that may not be written: refused as the open of the
-    // file itself would be, the older file untouched.
-    const int probe = openRetrying(name, O_WRONLY | O_CLOEXEC | O_NOCTTY);
-    if (probe < 0)
-      return openFailureNumber(errno);
-    close(probe);
-  }
-  const int fd = openFresh(name, fresh, capacity);
-  if (fd < 0)
-    return openFailureNumber(errno);
-  struct stat info;
-  const bool known = fstat(fd, &info) == 0;
-  file = {fd, false, true, known, known ? identityOf(info) : FileIdentity{}, true};
-  return 0;
+  std::size_t length = std::strlen(name);
+  if (length >= capacity - used)
+    length = capacity - used - 1;
+  std::memcpy(path + used, name, length);
+  path[used + length] = '\0';
+  return true;
 }
 
 bool renameFile(const char* from, const char* to) {
@@ -222,12 +322,16 @@ bool identifyFile(const char* name, FileIdentity& identity) {
   return true;
 }
 
-bool identifyStandardInput(FileIdentity& identity) {
-  struct stat info;
-  if (fstat(STDIN_FILENO, &info) != 0)
-    return false;
-  identity = identityOf(info);
-  return true;
+FileFacts identifyStandardFile(StandardFile which) {
+  switch (which) {
+    case StandardFile::Input:
+      return factsOf(STDIN_FILENO);
+    case StandardFile::Output:
+      return factsOf(STDOUT_FILENO);
+    case StandardFile::Error:
+      break;
+  }
+  return factsOf(STDERR_FILENO);
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
@@ -242,11 +346,11 @@ long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
 // two pieces: one system call either way.
 long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length) {
   const int fd = static_cast<int>(file);
-  constexpr std::size_t kRecordCapacity = 1024;
-  char record[kRecordCapacity];
+  constexpr std::size_t kShortRecord = 1024;
+  char record[kShortRecord];
   const std::size_t total = length + 2;
   ssize_t written;
-  if (total <= kRecordCapacity) {
+  if (total <= kShortRecord) {
     std::memcpy(record, bytes, length);
     record[length] = '\r';
     record[length + 1] = '\n';
@@ -263,6 +367,19 @@ long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length
   return written;
 }
 
+bool writeBytes(FileHandle file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const ssize_t n = write(static_cast<int>(file), bytes, length);
+    if (n < 0 && errno == EINTR)
+      continue;
+    if (n <= 0)
+      return false;
+    bytes += n;
+    length -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
 bool cutFile(FileHandle file, long long end) {
   return ftruncate(static_cast<int>(file), static_cast<off_t>(end)) == 0;
 }
@@ -271,4 +388,4 @@ bool closeFile(FileHandle file) {
   return close(static_cast<int>(file)) == 0 || errno == EINTR;
 }
 
-}  // namespace textio::platform
+}  // namespace textio::units_platform

@@ -3,24 +3,15 @@
 #include <cstring>
 
 #include "textio/failures/failure.h"
-#include "textio/units/fresh_name.h"
 #include "textio/units/platform.h"
 
-namespace textio::platform {
+namespace textio::units_platform {
 namespace {
 
 // The longest path the wide functions take, and its terminator.
 constexpr DWORD kWideCapacity = 32768;
 wchar_t wideName[kWideCapacity];  // static: one opening at a time, and the stack may be small
 wchar_t widePath[kWideCapacity];
-
-void copyText(char* out, std::size_t capacity, const char* text) {
-  std::size_t length = std::strlen(text);
-  if (length >= capacity)
-    length = capacity - 1;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-}
 
 FileIdentity identityOf(const BY_HANDLE_FILE_INFORMATION& info) {
   return {info.dwVolumeSerialNumber,
@@ -58,36 +49,25 @@ bool hasOverlongName(const wchar_t* path) {
   return false;
 }
 
-// Reasons for which an existing file may still be had for reading.
-bool refusesWriting(DWORD reason) {
-  return reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT;
-}
-
 HANDLE openWith(const wchar_t* name, DWORD access, DWORD disposition) {
-  // Others may read the file while the run has it, and nothing more.
-  return CreateFileW(name, access, FILE_SHARE_READ, nullptr, disposition, FILE_ATTRIBUTE_NORMAL,
-                     nullptr);
+  // Others may read the file while the run has it, and nothing more. A file
+  // the run only reads may be written by its holder meanwhile: another run
+  // that has it open for reading and writing (waiting at its pause) lets a
+  // second one read it.
+  const DWORD sharing =
+      access == GENERIC_READ ? FILE_SHARE_READ | FILE_SHARE_WRITE : FILE_SHARE_READ;
+  return CreateFileW(name, access, sharing, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 HANDLE handleOf(FileHandle file) {
   return reinterpret_cast<HANDLE>(file);
 }
 
-}  // namespace
-
-// The path in the ANSI code page: a character it cannot spell becomes "?".
-void formFullPath(char* path, std::size_t capacity, const char* name) {
-  if (widen(name, wideName)) {
-    const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
-    // No best fit either: "Ł" is not "L", which may name another file.
-    const bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor a default
-    if (n > 0 && n < kWideCapacity &&
-        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, widePath, -1, path,
-                            static_cast<int>(capacity), utf8 ? nullptr : "?", nullptr) > 0)
-      return;
-  }
-  copyText(path, capacity, name);
+FileHandle fileOf(HANDLE handle) {
+  return handle != INVALID_HANDLE_VALUE ? reinterpret_cast<FileHandle>(handle) : kNoFile;
 }
+
+}  // namespace
 
 int openFailureNumber(unsigned long reason) {
   switch (reason) {
@@ -116,7 +96,26 @@ int openFailureNumber(unsigned long reason) {
   }
 }
 
-int openFile(const char* name, OpenRequest request, OpenedFile& file) {
+Reason lastReason() {
+  const DWORD reason = GetLastError();
+  // A sharing violation too: another program that holds the file for reading
+  // may still let the run read it.
+  const bool refusesWriting = reason == ERROR_ACCESS_DENIED || reason == ERROR_WRITE_PROTECT ||
+                              reason == ERROR_SHARING_VIOLATION;
+  return {openFailureNumber(reason), refusesWriting, reason == ERROR_FILE_EXISTS};
+}
+
+// Only what the attributes tell: a link is taken for what it leads to.
+Inspection inspectName(const char* name, bool) {
+  if (!widen(name, wideName))
+    return {NameKind::Absent, 0};
+  const DWORD attributes = GetFileAttributesW(wideName);
+  if (attributes == INVALID_FILE_ATTRIBUTES)
+    return {NameKind::Absent, 0};
+  return {(attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? NameKind::Folder : NameKind::File, 0};
+}
+
+int nameFailure(const char* name) {
   if (!widen(name, wideName))
     return kFileNameError;  // longer than any path the system takes, or not a name at all
   const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
@@ -126,77 +125,80 @@ int openFile(const char* name, OpenRequest request, OpenedFile& file) {
     if (onMissingDrive(widePath))
       return kNoSuchDevice;
   }
-
-  const DWORD disposition = request.mustExist ? OPEN_EXISTING : OPEN_ALWAYS;
-  HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, disposition);
-  bool readOnly = false;
-  if (handle == INVALID_HANDLE_VALUE && request.readOnlyAllowed) {
-    // A folder is refused read-only as well: the first reason tells.
-    const DWORD reason = GetLastError();
-    if (refusesWriting(reason)) {
-      handle = openWith(wideName, GENERIC_READ, OPEN_EXISTING);
-      readOnly = handle != INVALID_HANDLE_VALUE;
-    }
-    if (handle == INVALID_HANDLE_VALUE)
-      SetLastError(reason);
-  }
-  if (handle == INVALID_HANDLE_VALUE)
-    return openFailureNumber(GetLastError());
-  file.handle = reinterpret_cast<FileHandle>(handle);
-  file.regular = GetFileType(handle) == FILE_TYPE_DISK;
-  file.readOnly = readOnly;
-  BY_HANDLE_FILE_INFORMATION info;
-  file.identified = GetFileInformationByHandle(handle, &info) != 0;
-  file.identity = file.identified ? identityOf(info) : FileIdentity{};
-  file.fresh = false;
   return 0;
+}
+
+FileHandle openExisting(const char* name, Access access, bool orCreate) {
+  if (!widen(name, wideName))
+    return kNoFile;
+  DWORD wanted = GENERIC_READ | GENERIC_WRITE;
+  if (access == Access::Read)
+    wanted = GENERIC_READ;
+  else if (access == Access::Write)
+    wanted = GENERIC_WRITE;
+  return fileOf(openWith(wideName, wanted, orCreate ? OPEN_ALWAYS : OPEN_EXISTING));
+}
+
+FileHandle createExclusive(const char* name) {
+  if (!widen(name, wideName))
+    return kNoFile;
+  return fileOf(openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
 }
 
 namespace {
 
-// A new file beside the name, "MOHR.SVG.<number>", made for this run alone.
-HANDLE createFresh(const char* name, char* fresh, std::size_t capacity) {
-  const std::size_t used = std::strlen(name);
-  if (used + kFreshNameRoom > capacity) {
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    return INVALID_HANDLE_VALUE;
+FileFacts factsOf(HANDLE handle) {
+  FileFacts facts = {GetFileType(handle) == FILE_TYPE_DISK, false, false, false, FileIdentity{}};
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileInformationByHandle(handle, &info) != 0) {
+    facts.folder = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    facts.identified = true;
+    facts.identity = identityOf(info);
   }
-  for (unsigned attempt = 0;; ++attempt) {
-    formFreshName(fresh, name, used, GetCurrentProcessId(), attempt);
-    if (!widen(fresh, wideName))
-      return INVALID_HANDLE_VALUE;
-    const HANDLE handle = openWith(wideName, GENERIC_READ | GENERIC_WRITE, CREATE_NEW);
-    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS || attempt == 99)
-      return handle;
-  }
+  return facts;
 }
 
 }  // namespace
 
-int openReplacing(const char* name, char* fresh, std::size_t capacity, OpenedFile& file) {
+FileFacts identifyOpenFile(FileHandle file) {
+  return factsOf(handleOf(file));
+}
+
+// One link, and the file may be had for deletion: a program that holds it
+// without sharing that would make the replace fail at the end. A viewer that
+// shares everything still refuses it; the end then writes in place.
+bool replaceableByRename(const char* name) {
   if (!widen(name, wideName))
-    return kFileNameError;
-  if (GetFileAttributesW(wideName) != INVALID_FILE_ATTRIBUTES) {
-    // A folder, or a file that may not be written: refused as the open of the
-    // file itself would be, the older file untouched. A device is the output
-    // itself.
-    const HANDLE probe = openWith(wideName, GENERIC_WRITE, OPEN_EXISTING);
-    if (probe == INVALID_HANDLE_VALUE)
-      return openFailureNumber(GetLastError());
-    if (GetFileType(probe) != FILE_TYPE_DISK) {
-      file = {reinterpret_cast<FileHandle>(probe), false, false, false, FileIdentity{}, false};
-      return 0;
-    }
-    CloseHandle(probe);
-  }
-  const HANDLE handle = createFresh(name, fresh, capacity);
+    return false;
+  const HANDLE handle =
+      CreateFileW(wideName, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (handle == INVALID_HANDLE_VALUE)
-    return openFailureNumber(GetLastError());
+    return false;
   BY_HANDLE_FILE_INFORMATION info;
-  const bool identified = GetFileInformationByHandle(handle, &info) != 0;
-  file = {reinterpret_cast<FileHandle>(handle),           false, true, identified,
-          identified ? identityOf(info) : FileIdentity{}, true};
-  return 0;
+  const bool plain =
+      GetFileInformationByHandle(handle, &info) != 0 &&
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0 &&
+      info.nNumberOfLinks == 1;
+  CloseHandle(handle);
+  return plain;
+}
+
+void takeAttributesOf(FileHandle, const char*) {}
+
+unsigned long long processNumber() {
+  return GetCurrentProcessId();
+}
+
+bool formFullPath(char* path, std::size_t capacity, const char* name) {
+  if (!widen(name, wideName))
+    return false;
+  const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
+  // No best fit either: "Ł" is not "L", which may name another file.
+  const bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor a default
+  return n > 0 && n < kWideCapacity &&
+         WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, widePath, -1, path,
+                             static_cast<int>(capacity), utf8 ? nullptr : "?", nullptr) > 0;
 }
 
 bool renameFile(const char* from, const char* to) {
@@ -231,12 +233,13 @@ bool identifyFile(const char* name, FileIdentity& identity) {
   return known;
 }
 
-bool identifyStandardInput(FileIdentity& identity) {
-  BY_HANDLE_FILE_INFORMATION info;
-  if (GetFileInformationByHandle(GetStdHandle(STD_INPUT_HANDLE), &info) == 0)
-    return false;
-  identity = identityOf(info);
-  return true;
+FileFacts identifyStandardFile(StandardFile which) {
+  DWORD standard = STD_ERROR_HANDLE;
+  if (which == StandardFile::Input)
+    standard = STD_INPUT_HANDLE;
+  else if (which == StandardFile::Output)
+    standard = STD_OUTPUT_HANDLE;
+  return factsOf(GetStdHandle(standard));
 }
 
 long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
@@ -247,10 +250,9 @@ long long readFile(FileHandle file, char* buffer, std::size_t capacity) {
   return n;
 }
 
-// From a fixed buffer, one WriteFile for the record and its CR LF; every
-// record of the run is far shorter.
+// From a fixed buffer, one WriteFile for the record and its CR LF.
 long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length) {
-  static char record[64 * 1024];
+  static char record[kRecordCapacity];
   if (length + 2 > sizeof record)
     return -1;
   std::memcpy(record, bytes, length);
@@ -264,6 +266,18 @@ long long writeRecordLine(FileHandle file, const char* bytes, std::size_t length
   return written;
 }
 
+bool writeBytes(FileHandle file, const char* bytes, std::size_t length) {
+  while (length > 0) {
+    const DWORD asked = length > 0x40000000 ? 0x40000000 : static_cast<DWORD>(length);
+    DWORD written = 0;
+    if (!WriteFile(handleOf(file), bytes, asked, &written, nullptr) || written == 0)
+      return false;
+    bytes += written;
+    length -= written;
+  }
+  return true;
+}
+
 bool cutFile(FileHandle file, long long end) {
   LARGE_INTEGER position;
   position.QuadPart = end;
@@ -275,4 +289,4 @@ bool closeFile(FileHandle file) {
   return CloseHandle(handleOf(file)) != 0;
 }
 
-}  // namespace textio::platform
+}  // namespace textio::units_platform

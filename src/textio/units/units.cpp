@@ -1,17 +1,28 @@
 #include "textio/units/units.h"
 
+#include <csignal>
+#include <cstddef>
 #include <cstring>
 
 #include "textio/failures/console_events.h"
 #include "textio/failures/failure.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/platform.h"
 
 namespace textio {
 namespace {
 
-using platform::FileHandle;
-using platform::kNoFile;
+using units_platform::Access;
+using units_platform::FileHandle;
+using units_platform::kNoFile;
+using units_platform::NameKind;
+
+// The room a fresh name needs beyond the name itself: ".", the digits of the
+// number and the terminator.
+constexpr std::size_t kFreshNameRoom = 24;
+
+// How many fresh names an opening tries before it gives up.
+constexpr unsigned kFreshNameAttempts = 100;
 
 struct Unit {
   int number;
@@ -23,11 +34,12 @@ struct Unit {
   bool written;     // a record was written, so its close is checked
   bool borrowed;    // standard output: written to, never closed
   bool identified;  // `identity` is known
-  platform::FileIdentity identity;
+  units_platform::FileIdentity identity;
   long long recordsEnd;  // end of the last whole record written
   // A unit that replaces its file writes a new one, `fresh`, which becomes
-  // `name` at the normal end and is removed at a failure.
-  bool replacing;
+  // `name` at the normal end and is removed at any end a handler sees; set
+  // before the new file is made, so that no ending comes between the two.
+  volatile std::sig_atomic_t replacing;
   // Its texts, one after another in `UnitTable::texts` from `name` up to
   // `textsEnd`: the name as asked, the full path name, and `fresh` (nullptr
   // unless replacing).
@@ -39,9 +51,9 @@ struct Unit {
 
 constexpr int kMaxUnits = 4;
 constexpr int kMaxApart = 2;
-constexpr std::size_t kNameRoom = platform::kNameCapacity;
-constexpr std::size_t kFreshRoom = platform::kNameCapacity + 24;
-constexpr std::size_t kUnitTexts = kNameRoom + platform::kPathCapacity + kFreshRoom;
+constexpr std::size_t kNameRoom = units_platform::kNameCapacity;
+constexpr std::size_t kFreshRoom = units_platform::kNameCapacity + kFreshNameRoom;
+constexpr std::size_t kUnitTexts = kNameRoom + units_platform::kPathCapacity + kFreshRoom;
 
 // The units' state and their texts in one record, the texts packed as they
 // come rather than in buffers of their longest size each: a run touches a
@@ -108,7 +120,7 @@ Unit* openedUnit(int number) {
 Unit& claimUnit(int number) {
   if (Unit* u = findUnit(number)) {
     if (u->fd != kNoFile && !u->borrowed)
-      platform::closeFile(u->fd);
+      units_platform::closeFile(u->fd);
     u->fd = kNoFile;
     return *u;
   }
@@ -123,15 +135,24 @@ Unit& claimUnit(int number) {
   // failure in the usual form, against the last slot.
   Unit& last = units[kMaxUnits - 1];
   if (last.fd != kNoFile && !last.borrowed)
-    platform::closeFile(last.fd);
+    units_platform::closeFile(last.fd);
   last.number = number;
   last.fd = kNoFile;
   return last;
 }
 
+// `text` into `out`, cut to its `capacity`, terminated.
+void copyCut(char* out, std::size_t capacity, const char* text) {
+  std::size_t length = std::strlen(text);
+  if (length >= capacity)
+    length = capacity - 1;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+}
+
 Unit& startUnit(int number, const char* name) {
   // A failure from here on names the unit's file and closes what is open.
-  setUnitHooks({unitPath, closeUnits});
+  setUnitHooks({unitPath, closeUnits, standardErrorIsRunFile});
   Unit& u = claimUnit(number);
   u.readOnly = false;
   u.truncateAtNextWrite = false;
@@ -152,11 +173,7 @@ Unit& startUnit(int number, const char* name) {
   u.name = table.texts + table.textsUsed;
   u.path = nullptr;
   u.fresh = nullptr;
-  std::size_t length = std::strlen(name);
-  if (length >= kNameRoom)
-    length = kNameRoom - 1;
-  std::memcpy(u.name, name, length);
-  u.name[length] = '\0';
+  copyCut(u.name, kNameRoom, name);
   keepText(u, u.name);
   return u;
 }
@@ -164,16 +181,239 @@ Unit& startUnit(int number, const char* name) {
 // Whether the file is already a unit of the run, or one of the files kept
 // apart: an output that is the input would cut it, or write over it, before
 // it is read.
-bool isTaken(const platform::FileIdentity& file, const Unit& self) {
+bool isTaken(const units_platform::FileIdentity& file, const Unit* self) {
   for (const Unit& u : units)
-    if (&u != &self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
+    if (&u != self && u.named && u.fd != kNoFile && u.identified && u.identity == file)
       return true;
   for (const char* name : keptApart) {
-    platform::FileIdentity other;
-    if (name != nullptr && platform::identifyFile(name, other) && other == file)
+    units_platform::FileIdentity other;
+    if (name != nullptr && units_platform::identifyFile(name, other) && other == file)
       return true;
   }
   return false;
+}
+
+// "name.<number>" into `fresh` (room for `used` + kFreshNameRoom), the number
+// made of the process's and the attempt's, so that runs side by side, and the
+// attempts of one run, each try a name of their own.
+void formFreshName(char* fresh, const char* name, std::size_t used, unsigned long long process,
+                   unsigned attempt) {
+  char digits[kFreshNameRoom];
+  int count = 0;
+  unsigned long long value = process * kFreshNameAttempts + attempt;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  std::memcpy(fresh, name, used);
+  std::size_t at = used;
+  fresh[at++] = '.';
+  while (count > 0)
+    fresh[at++] = digits[--count];
+  fresh[at] = '\0';
+}
+
+// Only an output whose bytes stay can harm a file of the run: a regular file,
+// or a FIFO that the run would also read. Two names of one device (/dev/null,
+// a terminal) are no harm.
+bool holdsBytes(const units_platform::FileFacts& facts) {
+  return facts.regular || facts.fifo;
+}
+
+// Whether `name` leads to a file of the run that an output would harm, told
+// before any opening: the system's sharing could refuse the opening first
+// (Windows), or a replacing unit put a new file in its place.
+bool leadsToRunFile(const char* name, const Unit& self) {
+  const NameKind kind = units_platform::inspectName(name, true).kind;
+  units_platform::FileIdentity target;
+  return (kind == NameKind::File || kind == NameKind::Fifo) &&
+         units_platform::identifyFile(name, target) && isTaken(target, &self);
+}
+
+// Whether a standard stream is a file of the run: any file of it for input
+// (its lines are no replies), one whose bytes a write would destroy for
+// output.
+bool standardIsRunFile(units_platform::StandardFile which, bool anyKind) {
+  const units_platform::FileFacts facts = units_platform::identifyStandardFile(which);
+  return facts.identified && (anyKind || holdsBytes(facts)) && isTaken(facts.identity, nullptr);
+}
+
+// What an opening gives the unit.
+struct OpenedFile {
+  FileHandle handle;
+  bool readOnly;  // writing was refused, reading allowed
+  bool regular;   // a disk file, which can be cut; a device or a pipe cannot
+  bool identified;
+  units_platform::FileIdentity identity;
+  bool fresh;  // a new file beside the name, to be renamed
+};
+
+// Opens `name` itself (Old, Unknown), at its start, read-write where the
+// system allows. Returns 0, or the failure number.
+int openInPlace(const char* name, bool mustExist, OpenedFile& file) {
+  if (const int failure = units_platform::nameFailure(name); failure != 0)
+    return failure;
+  const NameKind kind = units_platform::inspectName(name, true).kind;
+  // An input that is not a regular file (a FIFO, a pipe, a character device)
+  // is read only: a writer of its own would keep a FIFO from ever reaching
+  // its end. An output FIFO is written only, so that the run is never its
+  // own reader: without a reader the open fails at once (42), and a reader
+  // that leaves makes the next write fail instead of letting the run fill the
+  // pipe and wait for ever.
+  const bool readingOnly = mustExist && (kind == NameKind::Fifo || kind == NameKind::Device);
+  const bool fifoOutput = !mustExist && kind == NameKind::Fifo;
+  const Access access = fifoOutput ? Access::Write : readingOnly ? Access::Read : Access::ReadWrite;
+  FileHandle handle = units_platform::openExisting(name, access, !mustExist && !fifoOutput);
+  bool readOnly = readingOnly;
+  if (handle == kNoFile) {
+    // An existing file that refuses writing is had read-only. When that fails
+    // too (say, a file that could not be created), the first reason is the
+    // one that tells.
+    const units_platform::Reason first = units_platform::lastReason();
+    if (!fifoOutput && first.refusesWriting)
+      handle = units_platform::openExisting(name, Access::Read, false);
+    if (handle == kNoFile)
+      return first.failure;
+    readOnly = true;
+  }
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  if (facts.folder) {
+    units_platform::closeFile(handle);
+    return kPermissionDenied;
+  }
+  file = {.handle = handle,
+          .readOnly = readOnly,
+          .regular = facts.regular,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = false};
+  return 0;
+}
+
+// The file itself that a replacing unit writes to: a FIFO, a device, or a
+// file that a new one cannot replace without a change beside its bytes.
+OpenedFile outputItself(FileHandle handle) {
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  return {.handle = handle,
+          .readOnly = false,
+          .regular = facts.regular,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = false};
+}
+
+// A new file beside `name`, `name` and a number, made afresh (never an
+// existing file), its name in the unit's `fresh` (after its other texts),
+// which is marked replacing from before it exists. Returns 0 or the failure
+// number.
+int createFresh(const char* name, Unit& u, FileHandle& handle) {
+  const std::size_t used = std::strlen(name);
+  if (used + kFreshNameRoom > kFreshRoom)
+    return kFileNameError;
+  u.fresh = u.textsEnd;
+  for (unsigned attempt = 0;; ++attempt) {
+    formFreshName(u.fresh, name, used, units_platform::processNumber(), attempt);
+    u.replacing = 1;
+    handle = units_platform::createExclusive(u.fresh);
+    if (handle != kNoFile) {
+      keepText(u, u.fresh);
+      return 0;
+    }
+    const units_platform::Reason why = units_platform::lastReason();
+    // Not ours: an ending from here on removes nothing.
+    u.replacing = 0;
+    if (!why.nameTaken || attempt + 1 == kFreshNameAttempts) {
+      u.fresh = nullptr;
+      return why.failure;
+    }
+  }
+}
+
+// Opens an output that replaces `name`, as careful editors do: a new file
+// beside it (its name in the unit's `fresh`) where there is no file yet, a
+// link, or a plain file of the user's own with one link in a folder that lets
+// it be replaced; the file itself where a new one would change more than its
+// bytes (another owner, other links, a mount of its own, a folder that may not
+// be written or lets nothing be replaced), and for a FIFO or a device. A
+// folder, or a file that may not be written, is refused as openInPlace
+// refuses it. Returns 0 or the failure number.
+int openReplacing(const char* name, Unit& u, OpenedFile& file) {
+  if (const int failure = units_platform::nameFailure(name); failure != 0)
+    return failure;
+  const units_platform::Inspection own = units_platform::inspectName(name, false);
+  if (own.failure != 0)
+    return own.failure;
+  const NameKind target =
+      own.kind == NameKind::Link ? units_platform::inspectName(name, true).kind : own.kind;
+  if (target == NameKind::Fifo || target == NameKind::Device) {
+    const FileHandle handle = units_platform::openExisting(name, Access::Write, false);
+    if (handle == kNoFile)
+      return units_platform::lastReason().failure;
+    file = outputItself(handle);
+    return 0;
+  }
+  if (own.kind != NameKind::Absent && own.kind != NameKind::Link) {
+    // A folder, or a file that may not be written: refused as the open of the
+    // file itself would be, the older file untouched. Where the system tells
+    // a device only once it is open (Windows), this is where it shows.
+    const FileHandle probe = units_platform::openExisting(name, Access::Write, false);
+    if (probe == kNoFile)
+      return units_platform::lastReason().failure;
+    if (!units_platform::identifyOpenFile(probe).regular ||
+        !units_platform::replaceableByRename(name)) {
+      file = outputItself(probe);
+      return 0;
+    }
+    units_platform::closeFile(probe);
+  }
+  FileHandle handle = kNoFile;
+  if (const int failure = createFresh(name, u, handle); failure != 0) {
+    // A folder the user may not write still lets an existing file be written.
+    if (failure != kPermissionDenied || own.kind == NameKind::Absent)
+      return failure;
+    const FileHandle itself = units_platform::openExisting(name, Access::Write, false);
+    if (itself == kNoFile)
+      return failure;
+    file = outputItself(itself);
+    return 0;
+  }
+  if (own.kind == NameKind::File)
+    units_platform::takeAttributesOf(handle, name);
+  const units_platform::FileFacts facts = units_platform::identifyOpenFile(handle);
+  file = {.handle = handle,
+          .readOnly = false,
+          .regular = true,
+          .identified = facts.identified,
+          .identity = facts.identity,
+          .fresh = true};
+  return 0;
+}
+
+// The bytes of `fresh` written over those of `name`, which is cut after them;
+// `fresh` is then removed. False when either cannot be had or written.
+bool copyInPlace(const char* fresh, const char* name) {
+  static char buffer[64 * 1024];
+  const FileHandle from = units_platform::openExisting(fresh, Access::Read, false);
+  if (from == kNoFile)
+    return false;
+  const FileHandle to = units_platform::openExisting(name, Access::Write, false);
+  bool whole = to != kNoFile;
+  long long end = 0;
+  while (whole) {
+    const long long n = units_platform::readFile(from, buffer, sizeof buffer);
+    if (n <= 0) {
+      whole = n == 0 && units_platform::cutFile(to, end);
+      break;
+    }
+    whole = units_platform::writeBytes(to, buffer, static_cast<std::size_t>(n));
+    end += n;
+  }
+  units_platform::closeFile(from);
+  if (to != kNoFile && !units_platform::closeFile(to))
+    whole = false;
+  if (whole)
+    units_platform::removeFile(fresh);
+  return whole;
 }
 
 }  // namespace
@@ -181,35 +421,34 @@ bool isTaken(const platform::FileIdentity& file, const Unit& self) {
 void openUnit(int unit, const char* name, OpenStatus status) {
   Unit& u = startUnit(unit, name);
   u.path = u.textsEnd;
-  platform::formFullPath(u.path, platform::kPathCapacity, name);
+  if (!units_platform::formFullPath(u.path, units_platform::kPathCapacity, name))
+    copyCut(u.path, units_platform::kPathCapacity, name);
   keepText(u, u.path);
   u.named = true;
 
-  platform::OpenedFile file;
+  // An output that is a file the run already has (RESULTS.DAT a link to
+  // DATOS.DAT) is refused before anything is written to it or cut, and
+  // before an opening that its sharing could refuse.
+  if (status != OpenStatus::Old && leadsToRunFile(name, u))
+    reportFailure(kOpenFailure, unit);
+
+  OpenedFile file = {};
   if (status == OpenStatus::Replace) {
-    // A link to a file the run has is refused before it is replaced.
-    platform::FileIdentity target;
-    if (platform::identifyFile(name, target) && isTaken(target, u))
-      reportFailure(kOpenFailure, unit);
-    char* fresh = u.textsEnd;
-    if (const int failure = platform::openReplacing(name, fresh, kFreshRoom, file); failure != 0)
+    if (const int failure = openReplacing(name, u, file); failure != 0)
       reportFailure(failure, unit);
-    if (file.fresh) {
-      keepText(u, fresh);
-      u.fresh = fresh;
-    }
-    u.replacing = file.fresh;
+    u.replacing = file.fresh ? 1 : 0;
   } else {
-    const platform::OpenRequest request = {status == OpenStatus::Old, true};
-    if (const int failure = platform::openFile(name, request, file); failure != 0)
+    if (const int failure = openInPlace(name, status == OpenStatus::Old, file); failure != 0)
       reportFailure(failure, unit);
   }
   u.fd = file.handle;
   u.identified = file.identified;
   u.identity = file.identity;
-  // An output that is a file the run already has (RESULTS.DAT a link to
-  // DATOS.DAT) is refused before anything is written to it or cut.
-  if (status != OpenStatus::Old && file.identified && isTaken(file.identity, u)) {
+  // The same, for a file that the name did not show (a pipe behind
+  // /dev/stdin).
+  const units_platform::FileFacts opened = units_platform::identifyOpenFile(file.handle);
+  if (status != OpenStatus::Old && opened.identified && holdsBytes(opened) &&
+      isTaken(opened.identity, &u)) {
     closeUnits();
     reportFailure(kOpenFailure, unit);
   }
@@ -228,11 +467,15 @@ void keepOutputsApartFrom(const char* name) {
 }
 
 void attachStandardOutput(int unit) {
-  Unit& u = startUnit(unit, platform::standardOutputName());
+  Unit& u = startUnit(unit, units_platform::standardOutputName());
   u.path = u.name;
   u.named = true;
   u.borrowed = true;
-  u.fd = platform::standardOutput();
+  // Never written into a file of the run (standard output redirected to
+  // DATOS.DAT).
+  if (standardOutputIsRunFile())
+    reportFailure(kOpenFailure, unit);
+  u.fd = units_platform::standardOutput();
 }
 
 void writeUnitText(int unit, const char* bytes, std::size_t length) {
@@ -242,16 +485,21 @@ void writeUnitText(int unit, const char* bytes, std::size_t length) {
   u->written = true;
 }
 
-bool standardInputIsUnit(int unit) {
-  const Unit* u = openedUnit(unit);
-  platform::FileIdentity input;
-  return u != nullptr && u->identified && platform::identifyStandardInput(input) &&
-         input == u->identity;
+bool standardInputIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Input, true);
+}
+
+bool standardOutputIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Output, false);
+}
+
+bool standardErrorIsRunFile() {
+  return standardIsRunFile(units_platform::StandardFile::Error, false);
 }
 
 std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity) {
   Unit* u = openedUnit(unit);
-  const long long n = u != nullptr ? platform::readFile(u->fd, buffer, capacity) : -1;
+  const long long n = u != nullptr ? units_platform::readFile(u->fd, buffer, capacity) : -1;
   if (n < 0)
     reportFailure(kReadError, unit);
   return static_cast<std::size_t>(n);
@@ -267,18 +515,25 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   // The first record's write and the cut of an older, longer report go
   // together: a signal between them would leave the new first record
   // followed by the old report's tail. Only SIGKILL cannot be held.
+  // A FIFO or a device has no tail to tear, and a write to it may wait for
+  // ever: nothing is held there.
   const bool first = u->truncateAtNextWrite;
-  if (first)
+  const bool held = first && u->regular;
+  if (held)
     holdEndingSignals();
 
   const long long total = static_cast<long long>(length + 2);
-  const long long written = platform::writeRecordLine(u->fd, bytes, length);
+  // A record longer than the units take is refused as a write the system
+  // refused, on every system alike.
+  const long long written = total <= static_cast<long long>(units_platform::kRecordCapacity)
+                                ? units_platform::writeRecordLine(u->fd, bytes, length)
+                                : -1;
   if (written != total) {
     // Part of the record reached the file (the file-size limit, a nearly full
     // disk): cut it back to the last whole record, so no torn record stays.
     // A cut that fails is still failure 38.
     if (written > 0 && u->regular)
-      (void)platform::cutFile(u->fd, u->recordsEnd);
+      (void)units_platform::cutFile(u->fd, u->recordsEnd);
     reportFailure(kWriteError, unit);
   }
   u->recordsEnd += total;
@@ -287,10 +542,11 @@ void appendRecord(int unit, const char* bytes, std::size_t length) {
   if (first) {
     u->truncateAtNextWrite = false;
     // A device or FIFO has nothing after the record to cut, and refuses the cut.
-    if (u->regular && !platform::cutFile(u->fd, u->recordsEnd))
+    if (u->regular && !units_platform::cutFile(u->fd, u->recordsEnd))
       reportFailure(kWriteError, unit);
-    releaseEndingSignals();
   }
+  if (held)
+    releaseEndingSignals();
 }
 
 const char* unitPath(int unit) {
@@ -303,11 +559,11 @@ void closeUnits() {
     if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
-      platform::closeFile(fd);
+      units_platform::closeFile(fd);
     }
     if (u.named && u.replacing) {
-      u.replacing = false;
-      platform::removeFile(u.fresh);
+      u.replacing = 0;
+      units_platform::removeFile(u.fresh);
     }
   }
 }
@@ -319,14 +575,16 @@ void finishRun() {
     if (u.named && u.fd != kNoFile && !u.borrowed) {
       const FileHandle fd = u.fd;
       u.fd = kNoFile;
-      if (!platform::closeFile(fd) && u.written)
+      if (!units_platform::closeFile(fd) && u.written)
         reportFailure(kWriteError, u.number);
     }
-    // The new file takes the place of the old only now that it is whole.
+    // The new file takes the place of the old only now that it is whole; where
+    // the system still refuses the replace (a viewer holds the old file, a
+    // mount), its bytes are written into the old file instead.
     if (u.named && u.replacing) {
-      if (!platform::renameFile(u.fresh, u.name))
+      if (!units_platform::renameFile(u.fresh, u.name) && !copyInPlace(u.fresh, u.name))
         reportFailure(kWriteError, u.number);
-      u.replacing = false;
+      u.replacing = 0;
     }
   }
   endProcess(0);

@@ -41,7 +41,7 @@ TEST(ConsoleEvents, EachEndsTheRunWithItsNameAndStatus) {
               std::string("textio: error (200): program aborting due to ") + c.name + " event");
     EXPECT_EQ(lines[1], kHeader);
     // The handler's own thread: its frames, then the system's.
-    EXPECT_NE(run.err.find("textioConsoleCont"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("onConsoleControl"), std::string::npos) << run.err;
     const std::string report = folder.read("RESULTS.DAT");
     ASSERT_GE(report.size(), 2u);
     EXPECT_EQ(report.substr(report.size() - 2), "\r\n");

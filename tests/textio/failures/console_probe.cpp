@@ -7,7 +7,7 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/units.h"
 
 int main() {

@@ -10,9 +10,10 @@
 #include "startup/fp_mode.h"
 #include "startup/surroundings.h"
 #include "textio/failures/console_events.h"
+#include "textio/failures/platform.h"
 #include "textio/units/units.h"
 
-extern "C" BOOL WINAPI textioConsoleControl(DWORD type);
+namespace events = textio::failures_platform;
 
 int main(int argc, char** argv) {
   startup::prepareSurroundings();
@@ -21,11 +22,12 @@ int main(int argc, char** argv) {
   textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
   const char first[] = "before the event";
   textio::appendRecord(textio::kReportUnit, first, std::strlen(first));
-  const DWORD event = argc > 1 && std::strcmp(argv[1], "close") == 0   ? CTRL_CLOSE_EVENT
-                      : argc > 1 && std::strcmp(argv[1], "break") == 0 ? CTRL_BREAK_EVENT
-                                                                       : CTRL_C_EVENT;
-  std::thread system([event] { textioConsoleControl(event); });
-  system.detach();
+  const events::ConsoleEvent event =
+      argc > 1 && std::strcmp(argv[1], "close") == 0   ? events::kWindowClose
+      : argc > 1 && std::strcmp(argv[1], "break") == 0 ? events::kControlBreak
+                                                       : events::kControlC;
+  std::thread delivery([event] { events::deliverConsoleEvent(event); });
+  delivery.detach();
   // The main line goes on writing until the handler stops it.
   for (;;) {
     const char more[] = "after the event";

@@ -11,9 +11,10 @@
 #include <thread>
 
 #include "support/child_run.h"
+#include "support/forked_child.h"
 #include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
-#include "textio/failures/whole_write.h"
+#include "textio/failures/standard_streams.h"
 #include "textio/units/units.h"
 
 namespace {
@@ -158,7 +159,8 @@ TEST(Failure, SecondEndDuringTheFirstGivesOneDiagnostic) {
   TempFolder folder;
   const ChildOutcome run = runChild(folder.path(), [] {
     textio::setUnitHooks({[](int) -> const char* { return "/somewhere/DATOS.DAT"; },
-                          [] { textio::reportFailure(textio::kWriteError, textio::kReportUnit); }});
+                          [] { textio::reportFailure(textio::kWriteError, textio::kReportUnit); },
+                          nullptr});
     textio::reportFailure(textio::kFileNotFound, textio::kInputUnit);
   });
   EXPECT_EQ(run.exitStatus, 29);

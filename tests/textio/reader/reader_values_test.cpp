@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "support/float_values.h"
+#include "support/reader_input.h"
 #include "textio/reader/decimal_input.h"
-#include "textio/reader/reader_fixture.h"
 #include "textio/reader/value_reader.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/child_run.h"
+#include "support/forked_child.h"
 
 // The system calls behind each record, counted by wrapping them at link time
 // (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).
@@ -135,6 +136,9 @@ void bindSocket(const std::string& path) {
   close(s);
 }
 
+// The longest record the units take on every system, its CR LF aside.
+constexpr std::size_t kLongestRecord = 64 * 1024 - 2;
+
 const std::string kLongName(300, 'n');
 
 TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
@@ -191,8 +195,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
       inChild([] { textio::openUnit(kInputUnit, "/gone-folder/DATOS.DAT", OpenStatus::Old); });
   expectFailure(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
 
-  // A current directory near PATH_MAX is named whole; past it, the name
-  // alone serves.
+  // A current directory near PATH_MAX is named whole, and so is one past it.
   const std::string step(200, 'd');
   for (int depth : {19, 22}) {
     SCOPED_TRACE(depth);
@@ -205,10 +208,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
           _exit(125);
       textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
     });
-    if (expected.size() < PATH_MAX)
-      expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
-    else
-      expectFailure(run, 29, "file not found, unit 1, file DATOS.DAT");
+    expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
     // The chain is too deep for a path-based removal.
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
     for (int i = 0; i < depth; ++i)
@@ -298,7 +298,8 @@ TEST_F(UnitsTest, RecordAndItsCrLfGoOutInOneWriteAndAreThereAtOnce) {
   struct {
     std::string record;
     int writes, writevs;
-  } cases[] = {{"", 1, 0}, {" VERSI\xd3N", 1, 0}, {full, 1, 0}, {std::string(100000, 'L'), 0, 1}};
+  } cases[] = {
+      {"", 1, 0}, {" VERSI\xd3N", 1, 0}, {full, 1, 0}, {std::string(kLongestRecord, 'L'), 0, 1}};
   std::string expected;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.record.size());
@@ -349,6 +350,18 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
     });
     expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
   }
+}
+
+// One byte more than the longest record is refused before any write, as on
+// Windows.
+TEST_F(UnitsTest, ARecordLongerThanTheUnitsTakeIsFailure38AndNotWritten) {
+  const ChildOutcome run = inChild([] {
+    textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
+    append(kReportUnit, "kept");
+    append(kReportUnit, std::string(kLongestRecord + 1, 'L'));
+  });
+  expectFailure(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
+  EXPECT_EQ(folder.read("RESULTS.DAT"), "kept\r\n");
 }
 
 TEST_F(UnitsTest, NormalEndIsSilentWithStatus0AndKeepsTheRecords) {

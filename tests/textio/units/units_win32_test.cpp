@@ -9,7 +9,7 @@
 #include <string>
 
 #include "support/program_run.h"
-#include "support/temp_folder.h"
+#include "support/scratch_folder_test.h"
 #include "textio/units/platform.h"
 #include "textio/units/units.h"
 
@@ -34,24 +34,18 @@ TEST(OpenFailureNumber, EachReasonOfTheSystemHasItsFailure) {
       {ERROR_INVALID_PARAMETER, 30},   {ERROR_GEN_FAILURE, 30},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(textio::platform::openFailureNumber(c.reason), c.failure) << "reason " << c.reason;
+    EXPECT_EQ(textio::units_platform::openFailureNumber(c.reason), c.failure)
+        << "reason " << c.reason;
 }
 
 // Each opening in a child of its own, in a scratch folder as its current
 // folder: the exit status and the diagnostic's head are the failure's.
-class Opening : public ::testing::Test {
+class Opening : public test_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    ASSERT_FALSE(folder_.path().empty());
-    std::filesystem::current_path(folder_.path());
-  }
   void TearDown() override {
     textio::closeUnits();
-    std::filesystem::current_path(previous_);
+    ScratchFolderTest::TearDown();
   }
-  TempFolder folder_;
-  std::filesystem::path previous_;
 };
 
 TEST_F(Opening, NamesTheSystemRefusesEndWithTheirFailure) {
@@ -115,6 +109,17 @@ TEST_F(Opening, RecordsReachTheFileAsBytesWithOneCutOfTheOldTail) {
   EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
   textio::closeUnits();
   EXPECT_EQ(folder_.read("RESULTS.DAT"), std::string("a\nb\x1A\r\nsecond\r\n"));
+}
+
+// The longest record goes out whole; one byte more is failure 38.
+TEST_F(Opening, TheLongestRecordIsWrittenAndALongerOneIsFailure38) {
+  const std::string longest(64 * 1024 - 2, 'L');
+  textio::openUnit(textio::kReportUnit, "RESULTS.DAT", textio::OpenStatus::Unknown);
+  textio::appendRecord(textio::kReportUnit, longest.data(), longest.size());
+  EXPECT_EQ(folder_.read("RESULTS.DAT"), longest + "\r\n");
+  const std::string longer(longest.size() + 1, 'L');
+  EXPECT_EXIT(textio::appendRecord(textio::kReportUnit, longer.data(), longer.size()),
+              ExitedWithCode(38), "textio: severe \\(38\\): error during write, unit 2");
 }
 
 // NUL takes the records but cannot be cut: the first record is no failure.

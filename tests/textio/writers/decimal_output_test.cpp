@@ -13,7 +13,6 @@ namespace {
 
 using textio::RealClass;
 using writer_test::value;
-using writer_test::WriterTest;
 
 struct DecomposeCase {
   const char* value;
@@ -24,7 +23,7 @@ struct DecomposeCase {
 
 // Under the program's mode a subnormal compares equal to zero and widens to
 // zero; its class, sign and value must come from the bits.
-TEST_F(WriterTest, DecomposeTakesClassSignAndValueFromTheBits) {
+TEST(WriterTest, DecomposeTakesClassSignAndValueFromTheBits) {
   const DecomposeCase cases[] = {
       {"0x00000001", RealClass::Finite, false, 0x36A0000000000000},  // 2^-149
       {"0x807FFFFF", RealClass::Finite, true, 0x380FFFFFC0000000},   // -(2^-126 - 2^-149)
@@ -58,7 +57,7 @@ std::string fixed(const textio::RealParts& parts, int decimals) {
 
 // The digits are those of the exact binary value, rounded once; halfway goes
 // to the even digit.
-TEST_F(WriterTest, FixedDigitsRoundTheExactValueTiesToEven) {
+TEST(WriterTest, FixedDigitsRoundTheExactValueTiesToEven) {
   const struct {
     const char* value;
     int decimals;
@@ -85,7 +84,7 @@ TEST_F(WriterTest, FixedDigitsRoundTheExactValueTiesToEven) {
   }
 }
 
-TEST_F(WriterTest, SignificantDigitsGiveDigitsAndExponent) {
+TEST(WriterTest, SignificantDigitsGiveDigitsAndExponent) {
   const struct {
     const char* value;
     int count;

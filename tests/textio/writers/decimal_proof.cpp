@@ -6,10 +6,12 @@
 // significant digits), against std::to_chars on that double; a pattern and
 // its negative share one reference.
 //
-//   textio_decimal_proof sample [threads]  every 101st pattern and the
-//                                          patterns around the boundaries
-//                                          (the digits: every 707th pattern
-//                                          and the boundaries)
+//   textio_decimal_proof sample [threads [stride]]
+//                                          every 101st (or `stride`th)
+//                                          pattern and the patterns around
+//                                          the boundaries
+//                                          (the digits: every seventh of
+//                                          those and the boundaries)
 //   textio_decimal_proof all [threads]     all 2^32 patterns
 //   textio_decimal_proof digits [threads]  the digits alone, in the forms
 //                                          the report uses (0 to 8
@@ -353,13 +355,18 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Work: `all` is every pattern; `sample` every 101st pattern, then the
-  // boundary patterns. Handed out in blocks of indices.
+  // Work: `all` is every pattern; `sample` every 101st pattern (an emulator
+  // takes a sparser one), then the boundary patterns. Handed out in blocks of
+  // indices.
+  const std::uint64_t stride = all ? 1 : argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 101;
+  if (stride == 0) {
+    std::printf("stride 0\n");
+    return 2;
+  }
   const std::vector<std::uint32_t> boundaries =
       all ? std::vector<std::uint32_t>{} : boundaryPatterns();
-  const std::uint64_t strided = digitsOnly ? (std::uint64_t{1} << 31)
-                                : all      ? (std::uint64_t{1} << 32)
-                                           : ((std::uint64_t{1} << 32) + 100) / 101;
+  const std::uint64_t strided =
+      digitsOnly ? (std::uint64_t{1} << 31) : ((std::uint64_t{1} << 32) + stride - 1) / stride;
   const std::uint64_t total = strided + boundaries.size();
   test_support::PatternBlocks blocks(total);
   std::vector<Tally> tallies(threads);
@@ -374,7 +381,7 @@ int main(int argc, char** argv) {
     while (blocks.take(first, last)) {
       for (std::uint64_t i = first; i < last; ++i) {
         const std::uint32_t bits =
-            i < strided ? static_cast<std::uint32_t>(all ? i : i * 101) : boundaries[i - strided];
+            i < strided ? static_cast<std::uint32_t>(i * stride) : boundaries[i - strided];
         if (digitsOnly) {
           checkDigits(bits, tally, true, true);
           ++tally.checked;

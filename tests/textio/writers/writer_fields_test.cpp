@@ -10,7 +10,6 @@
 namespace {
 
 using writer_test::value;
-using writer_test::WriterTest;
 
 std::string fixedPoint(const char* v, int w, int d) {
   char out[64];
@@ -81,7 +80,7 @@ const FieldRow kFieldTable[] = {
      "                 NaN", "            NaN"},
 };
 
-TEST_F(WriterTest, ReportFieldsForTheTableValues) {
+TEST(WriterTest, ReportFieldsForTheTableValues) {
   for (const FieldRow& row : kFieldTable) {
     SCOPED_TRACE(row.value);
     EXPECT_EQ(fixedPoint(row.value, 18, 8), row.f18_8);
@@ -93,7 +92,7 @@ TEST_F(WriterTest, ReportFieldsForTheTableValues) {
   }
 }
 
-TEST_F(WriterTest, TableLiteralIsTakenByConversion) {
+TEST(WriterTest, TableLiteralIsTakenByConversion) {
   EXPECT_EQ(test_values::bits(value("0.00001234")), 0x374F07E5u);
 }
 
@@ -114,7 +113,7 @@ void expectFields(const FieldCase* begin, const FieldCase* end) {
   }
 }
 
-TEST_F(WriterTest, TiesGoToTheEvenDigitOfTheStoredValue) {
+TEST(WriterTest, TiesGoToTheEvenDigitOfTheStoredValue) {
   const FieldCase cases[] = {
       {"0.03125", 'F', 10, 4, "    0.0312"},
       {"0.0078125", 'F', 10, 6, "  0.007812"},
@@ -127,7 +126,7 @@ TEST_F(WriterTest, TiesGoToTheEvenDigitOfTheStoredValue) {
   expectFields(std::begin(cases), std::end(cases));
 }
 
-TEST_F(WriterTest, RoundingCarriesIntoANewDigit) {
+TEST(WriterTest, RoundingCarriesIntoANewDigit) {
   const FieldCase cases[] = {
       {"9.99999", 'F', 10, 4, "   10.0000"},
       {"0.99999994", 'F', 10, 6, "  1.000000"},
@@ -139,7 +138,7 @@ TEST_F(WriterTest, RoundingCarriesIntoANewDigit) {
   expectFields(std::begin(cases), std::end(cases));
 }
 
-TEST_F(WriterTest, SignOfZeroAndOfValuesThatRoundToZero) {
+TEST(WriterTest, SignOfZeroAndOfValuesThatRoundToZero) {
   const FieldCase cases[] = {
       {"-0.00004", 'F', 10, 4, "   -0.0000"},      {"-0.0", 'F', 10, 4, "    0.0000"},
       {"-0.0", 'E', 15, 8, " 0.00000000E+00"},     {"-1.0E-30", 'F', 18, 8, "       -0.00000000"},
@@ -150,7 +149,7 @@ TEST_F(WriterTest, SignOfZeroAndOfValuesThatRoundToZero) {
 
 // The largest value that fits each field and the first that does not, for
 // both signs.
-TEST_F(WriterTest, CapacityOfTheFixedPointFields) {
+TEST(WriterTest, CapacityOfTheFixedPointFields) {
   const FieldCase cases[] = {
       {"99999.99", 'F', 10, 4, "99999.9922"},
       {"100000.0", 'F', 10, 4, "**********"},
@@ -173,7 +172,7 @@ TEST_F(WriterTest, CapacityOfTheFixedPointFields) {
   expectFields(std::begin(cases), std::end(cases));
 }
 
-TEST_F(WriterTest, SmallestAndLargestValues) {
+TEST(WriterTest, SmallestAndLargestValues) {
   const FieldCase cases[] = {
       {"0x00000001", 'E', 15, 8, " 0.14012985E-44"},
       {"0x80000001", 'E', 15, 8, "-0.14012985E-44"},
@@ -193,7 +192,7 @@ TEST_F(WriterTest, SmallestAndLargestValues) {
 
 // Widths the report does not use: the dropped "0", the short infinity and
 // the asterisks.
-TEST_F(WriterTest, NarrowFieldsDropTheZeroThenShortenThenOverflow) {
+TEST(WriterTest, NarrowFieldsDropTheZeroThenShortenThenOverflow) {
   const FieldCase cases[] = {
       {"0.5", 'F', 6, 4, "0.5000"},
       {"-0.5", 'F', 6, 4, "-.5000"},
@@ -218,7 +217,7 @@ TEST_F(WriterTest, NarrowFieldsDropTheZeroThenShortenThenOverflow) {
   expectFields(std::begin(cases), std::end(cases));
 }
 
-TEST_F(WriterTest, OtherDecimals) {
+TEST(WriterTest, OtherDecimals) {
   const FieldCase cases[] = {
       {"2.5", 'F', 5, 0, "   2."},  // the point even without decimals; tie to even
       {"3.5", 'F', 5, 0, "   4."},         {"-0.25", 'F', 5, 0, "  -0."},
@@ -228,7 +227,7 @@ TEST_F(WriterTest, OtherDecimals) {
   expectFields(std::begin(cases), std::end(cases));
 }
 
-TEST_F(WriterTest, TextFieldsRightJustifyOrKeepTheFirstBytes) {
+TEST(WriterTest, TextFieldsRightJustifyOrKeepTheFirstBytes) {
   const struct {
     const char* text;
     int w;

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "support/temp_folder.h"
+#include "support/scratch_folder_test.h"
 #include "textio/units/units.h"
 #include "textio/writers/fixed_layout_writer.h"
 #include "textio/writers/free_format_writer.h"
@@ -18,12 +18,10 @@ namespace {
 using writer_test::real;
 using writer_test::text;
 
-class ReportFileTest : public writer_test::WriterTest {
+class ReportFileTest : public test_support::ScratchFolderTest {
  protected:
   void SetUp() override {
-    WriterTest::SetUp();
-    ASSERT_NE(getcwd(previous_, sizeof previous_), nullptr);
-    ASSERT_EQ(chdir(folder_.path().c_str()), 0);
+    ScratchFolderTest::SetUp();
     // Old contents are cut off at the first record written.
     std::FILE* old = std::fopen("RESULTS.DAT", "wb");
     std::fputs(std::string(300, 'o').c_str(), old);
@@ -32,7 +30,7 @@ class ReportFileTest : public writer_test::WriterTest {
   }
   void TearDown() override {
     textio::closeUnits();
-    EXPECT_EQ(chdir(previous_), 0);
+    ScratchFolderTest::TearDown();
   }
   std::string contents() {
     textio::closeUnits();
@@ -43,9 +41,6 @@ class ReportFileTest : public writer_test::WriterTest {
     std::fclose(f);
     return bytes;
   }
-
-  test_support::TempFolder folder_;
-  char previous_[4096];
 };
 
 TEST_F(ReportFileTest, RecordsReachTheFileWithCrLf) {

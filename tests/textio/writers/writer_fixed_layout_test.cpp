@@ -16,7 +16,6 @@ using textio::RecordItem;
 using writer_test::real;
 using writer_test::Records;
 using writer_test::text;
-using writer_test::WriterTest;
 
 using Lines = std::vector<std::string>;
 
@@ -27,7 +26,7 @@ Lines build(const FixedLayout& layout, std::initializer_list<RecordItem> items) 
   return records.list;
 }
 
-TEST_F(WriterTest, LayoutExamples) {
+TEST(WriterTest, LayoutExamples) {
   EXPECT_EQ(build(textio::LayoutPolynomial, {text("-S^3+"), real("6.0"), text(" S^2 +"),
                                              real("-11.0"), text(" S +"), real("6.0")}),
             Lines{"-S^3+ 0.60000000E+01 S^2 +-0.11000000E+02 S + 0.60000000E+01"});
@@ -49,7 +48,7 @@ TEST_F(WriterTest, LayoutExamples) {
 }
 
 // An overflowing field is asterisks; the fields around it are as they would be.
-TEST_F(WriterTest, OverflowLeavesTheOtherFields) {
+TEST(WriterTest, OverflowLeavesTheOtherFields) {
   EXPECT_EQ(build(textio::LayoutInputTensorRow, {real("1.0E10"), real("-2.5"), real("-1.0E8")}),
             Lines{"******************       -2.50000000******************"});
   EXPECT_EQ(build(textio::LayoutStrainPrincipal, {real("-10.0"), text("  ANGULOS (GRAD):"),
@@ -57,7 +56,7 @@ TEST_F(WriterTest, OverflowLeavesTheOtherFields) {
             Lines{"**********  ANGULOS (GRAD):**********  Infinity       NaN"});
 }
 
-TEST_F(WriterTest, FullRecordLengthsOfTheSixLayouts) {
+TEST(WriterTest, FullRecordLengthsOfTheSixLayouts) {
   const RecordItem r = real("1.0");
   const RecordItem t = text("t");
   const struct {
@@ -79,7 +78,7 @@ TEST_F(WriterTest, FullRecordLengthsOfTheSixLayouts) {
   }
 }
 
-TEST_F(WriterTest, FewerItemsEndTheRecordAfterTheLastItemsField) {
+TEST(WriterTest, FewerItemsEndTheRecordAfterTheLastItemsField) {
   EXPECT_EQ(build(textio::LayoutInputTensorRow, {real("1.0"), real("2.0")}),
             Lines{"        1.00000000        2.00000000"});
   EXPECT_EQ(build(textio::LayoutUnitVector, {real("1.0"), text("i+"), real("0.5")}),
@@ -98,7 +97,7 @@ constexpr textio::LayoutEntry kTwoGroups[] = {
     textio::Repeated(1, kF4_1)};
 constexpr FixedLayout kTwoGroupsLayout{kTwoGroups, 4};
 
-TEST_F(WriterTest, MoreItemsContinueFromTheLastGroupOrTheStart) {
+TEST(WriterTest, MoreItemsContinueFromTheLastGroupOrTheStart) {
   // No group: from the start.
   EXPECT_EQ(
       build(textio::LayoutInputTensorRow, {real("1.0"), real("2.0"), real("3.0"), real("4.0")}),
@@ -115,12 +114,12 @@ TEST_F(WriterTest, MoreItemsContinueFromTheLastGroupOrTheStart) {
             (Lines{"ab  1.0  2.0x  3.0y 4.0", "  5.0z  6.0w 7.0", "  8.0"}));
 }
 
-TEST_F(WriterTest, ItemOfTheWrongKindFillsItsFieldWithAsterisks) {
+TEST(WriterTest, ItemOfTheWrongKindFillsItsFieldWithAsterisks) {
   EXPECT_EQ(build(textio::LayoutUnitVector, {text("i+"), real("1.0"), real("0.5")}),
             Lines{"*************  0.500000"});
 }
 
-TEST_F(WriterTest, LayoutWithoutFieldsTakesNoItems) {
+TEST(WriterTest, LayoutWithoutFieldsTakesNoItems) {
   constexpr FixedLayout empty{nullptr, 0};
   EXPECT_EQ(build(empty, {real("1.0"), real("2.0")}), Lines{""});
 }

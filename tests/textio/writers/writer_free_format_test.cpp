@@ -15,7 +15,6 @@ using writer_test::real;
 using writer_test::Records;
 using writer_test::text;
 using writer_test::value;
-using writer_test::WriterTest;
 
 std::string freeField(const char* v) {
   char out[textio::kFreeFormatRealWidth];
@@ -23,7 +22,7 @@ std::string freeField(const char* v) {
   return {out, sizeof out};
 }
 
-TEST_F(WriterTest, FreeFormatRealField) {
+TEST(WriterTest, FreeFormatRealField) {
   const struct {
     const char* value;
     const char* field;
@@ -80,7 +79,7 @@ std::vector<std::string> build(std::initializer_list<RecordItem> items) {
 
 using Lines = std::vector<std::string>;
 
-TEST_F(WriterTest, FreeFormatSeparators) {
+TEST(WriterTest, FreeFormatSeparators) {
   EXPECT_EQ(build({}), Lines{" "});
   EXPECT_EQ(build({real("1.0")}), Lines{"   1.000000    "});
   EXPECT_EQ(build({text("AB"), text("CD")}), Lines{" ABCD"});
@@ -93,7 +92,7 @@ TEST_F(WriterTest, FreeFormatSeparators) {
   EXPECT_EQ(build({text("ESFUERZOS    "), text("|")}), Lines{" ESFUERZOS    |"});
 }
 
-TEST_F(WriterTest, FreeFormatLongTextIsCutInto79BytePieces) {
+TEST(WriterTest, FreeFormatLongTextIsCutInto79BytePieces) {
   const std::string eighty(80, 'a');
   const std::string longer = std::string(79, 'b') + std::string(79, 'c') + "dd";
   EXPECT_EQ(build({text(eighty.c_str())}), (Lines{" " + std::string(79, 'a'), " a"}));
@@ -102,7 +101,7 @@ TEST_F(WriterTest, FreeFormatLongTextIsCutInto79BytePieces) {
   EXPECT_EQ(build({text(std::string(79, 'e').c_str())}), Lines{" " + std::string(79, 'e')});
 }
 
-TEST_F(WriterTest, FreeFormatTextLongerThanTheSpaceLeftStartsANewRecord) {
+TEST(WriterTest, FreeFormatTextLongerThanTheSpaceLeftStartsANewRecord) {
   const std::string sixty(60, 's');
   const std::string thirty(30, 't');
   EXPECT_EQ(build({text(sixty.c_str()), text(thirty.c_str())}), (Lines{" " + sixty, " " + thirty}));
@@ -123,7 +122,7 @@ TEST_F(WriterTest, FreeFormatTextLongerThanTheSpaceLeftStartsANewRecord) {
             (Lines{" " + std::string(64, 'x') + r, " y"}));
 }
 
-TEST_F(WriterTest, FreeFormatRealNeedsFifteenCharacters) {
+TEST(WriterTest, FreeFormatRealNeedsFifteenCharacters) {
   const std::string r = "  -2.000000    ";
   // 65 characters placed: the real just fits.
   EXPECT_EQ(build({text(std::string(64, 'x').c_str()), real("-2")}),

@@ -29,7 +29,4 @@ struct Records {
   }
 };
 
-// The writers' tests, in the program's floating-point mode (the tests' main).
-class WriterTest : public ::testing::Test {};
-
 }  // namespace writer_test

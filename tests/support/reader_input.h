@@ -1,14 +1,13 @@
 #pragma once
-// A fresh folder for each test, a DATOS.DAT written into it and opened as
-// unit 1 for the reader.
+// For the tests of the reader and of the input file: a fresh folder for each
+// test, a DATOS.DAT written into it and opened as unit 1 for the reader.
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <string_view>
 
-#include "support/temp_folder.h"
+#include "support/scratch_folder_test.h"
 #include "textio/reader/value_reader.h"
 #include "textio/units/units.h"
 
@@ -38,17 +37,11 @@ inline void writeFile(const std::string& name, std::string_view bytes) {
 }
 
 // Each test runs in a scratch folder of its own, as its current folder.
-class InputFolder : public ::testing::Test {
+class InputFolder : public test_support::ScratchFolderTest {
  protected:
-  void SetUp() override {
-    previous_ = std::filesystem::current_path();
-    ASSERT_FALSE(folder_.path().empty());
-    std::filesystem::current_path(folder_.path());
-  }
-
   void TearDown() override {
     textio::closeUnits();
-    std::filesystem::current_path(previous_);
+    ScratchFolderTest::TearDown();
   }
 
   // Writes DATOS.DAT and opens it as unit 1, the reader at its start.
@@ -57,11 +50,6 @@ class InputFolder : public ::testing::Test {
     textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
     textio::resetReader();
   }
-
-  test_support::TempFolder folder_;
-
- private:
-  std::filesystem::path previous_;
 };
 
 }  // namespace reader_test
