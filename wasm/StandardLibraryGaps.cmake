@@ -7,4 +7,3 @@ link_libraries(standard_library_gaps)
 # Nor has its C library all of Linux's that the POSIX system files use: the
 # stand-ins in wasm/system_gaps.
 include_directories(SYSTEM ${PROJECT_SOURCE_DIR}/wasm/system_gaps)
-add_compile_options(-include ${PROJECT_SOURCE_DIR}/wasm/system_gaps/system_gaps.h)
