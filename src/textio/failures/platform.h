@@ -55,6 +55,10 @@ void installEndingSignalCleanup(void (*cleanup)());
 // handler lets them pass.
 void leaveInterrupts(bool left);
 
+// Whether the compiler's unwinder can walk the run's own frames (not in
+// WebAssembly, whose stack cannot be walked from inside it).
+bool framesCanBeWalked();
+
 // The file name of the module that holds `address`, with or without its
 // folders (the executable's own for the main program), or nullptr when none
 // does. The text lives until the next call.

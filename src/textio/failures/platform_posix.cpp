@@ -149,6 +149,10 @@ void releaseEndingSignals() {
   sigprocmask(SIG_SETMASK, &maskBeforeHold, nullptr);
 }
 
+bool framesCanBeWalked() {
+  return true;
+}
+
 const char* moduleFile(std::uintptr_t address) {
   ModuleSearch search = {address, nullptr};
   dl_iterate_phdr(matchModule, &search);

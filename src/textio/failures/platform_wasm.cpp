@@ -30,6 +30,10 @@ void holdEndingSignals() {}
 
 void releaseEndingSignals() {}
 
+bool framesCanBeWalked() {
+  return false;
+}
+
 const char* moduleFile(std::uintptr_t) {
   return nullptr;
 }

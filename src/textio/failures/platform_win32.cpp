@@ -118,6 +118,10 @@ void releaseEndingSignals() {
   ReleaseSRWLockExclusive(&eventLock);
 }
 
+bool framesCanBeWalked() {
+  return true;
+}
+
 const char* moduleFile(std::uintptr_t address) {
   const HMODULE module = moduleOf(address);
   if (module == nullptr)

@@ -84,6 +84,8 @@ _Unwind_Reason_Code collectFrame(_Unwind_Context* context, void* argument) {
 // frame that the walk leaves out first is this one.
 [[gnu::noinline]] int walkStack(std::uintptr_t* address, std::uintptr_t* lookup, int capacity,
                                 int skip) {
+  if (!failures_platform::framesCanBeWalked())
+    return 0;
   FrameWalk walk = {address, lookup, capacity, 0, skip + 1};
   _Unwind_Backtrace(collectFrame, &walk);
   return walk.count;
