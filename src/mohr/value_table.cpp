@@ -76,6 +76,8 @@ struct Builder {
 constexpr int kGroups = 4;
 
 int groupOf(const TableRow& row) {
+  if (row.group >= 0)
+    return row.group;
   if (row.unit == RowUnit::Degrees)
     return 2;
   if (row.count == 3 || std::strcmp(row.key, "triaxiality") == 0)
@@ -218,6 +220,14 @@ void notConvergedSentence(TextLine& line) {
       .add(" sweeps: the report's values are those it had.");
 }
 
+namespace {
+RowsAfter extraRows = nullptr;
+}  // namespace
+
+void addRowsAfter(RowsAfter rows) {
+  extraRows = rows;
+}
+
 void buildTable(const PanelValues& panel, PanelTable& table) {
   AccurateValues a;
   computeAccurate(panel, a);
@@ -283,6 +293,8 @@ void buildTable(const PanelValues& panel, PanelTable& table) {
     b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units);
     b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units);
   }
+  if (extraRows != nullptr)
+    extraRows(panel, table);
   table.scientific = scientificFor(table, 0);
 }
 
@@ -328,6 +340,8 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
       line.add(" ");
       addUnit(panel, row.unit, line);
     }
+    if (row.flag != nullptr)
+      line.add("  ! ").add(row.flag);
     line.trimEnd();
     if (row.showsReport) {
       char report[kShortestCapacity];
@@ -422,7 +436,7 @@ void writeJson(const MohrValues& values, LineSink sink, void* context) {
         jsonNumber(line, row.value[0]);
       } else {
         line.add("[");
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < row.count; ++k) {
           if (k > 0)
             line.add(", ");
           jsonNumber(line, row.value[k]);
@@ -440,6 +454,10 @@ void writeJson(const MohrValues& values, LineSink sink, void* context) {
       if (row.showsReport) {
         line.add(", \"report\": ");
         jsonNumber(line, row.report);
+      }
+      if (row.flag != nullptr) {
+        line.add(", \"flag\": ");
+        jsonString(line, row.flag, static_cast<int>(std::strlen(row.flag)));
       }
       line.add(r + 1 < table.rowCount ? "}," : "}").send(sink, context);
     }

@@ -26,9 +26,11 @@ struct TableRow {
   RowUnit unit;
   bool showsReport;
   float report;
+  int group = -1;              // the column group, where not the one its key and unit give
+  const char* flag = nullptr;  // a remark after the value ("outside the physical limits")
 };
 
-inline constexpr int kMaxRows = 56;
+inline constexpr int kMaxRows = 120;
 
 struct PanelTable {
   int rowCount;
@@ -38,6 +40,10 @@ struct PanelTable {
 
 // The rows of a panel in the table's order (see the manual page).
 void buildTable(const PanelValues& panel, PanelTable& table);
+
+// Rows that buildTable adds after a panel's own (the options' rows).
+using RowsAfter = void (*)(const PanelValues& panel, PanelTable& table);
+void addRowsAfter(RowsAfter rows);
 
 // The float nearest x, a subnormal one included whatever the run's mode.
 float nearestFloat(double x);
