@@ -1,19 +1,13 @@
 #include "mohr/basis_rotation.h"
 
-#include <bit>
-#include <cstdint>
 #include <limits>
 
-#include "mohr/exact_rounding.h"
+#include "mohr/exact_rational.h"
 
 namespace mohr {
 namespace {
 
 using exact::Rational;
-
-bool finiteFloat(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
-}
 
 struct Vector {
   Rational v[3];
@@ -31,7 +25,7 @@ Vector exactOf(const float (&x)[3]) {
 
 BasisFault basisFault(const BasisAxes& axes) {
   for (int i = 0; i < 3; ++i)
-    if (!finiteFloat(axes.x[i]) || !finiteFloat(axes.y[i]))
+    if (!exact::isFinite(axes.x[i]) || !exact::isFinite(axes.y[i]))
       return BasisFault::NotFinite;
   const Vector x = exactOf(axes.x);
   const Vector y = exactOf(axes.y);
@@ -69,7 +63,7 @@ void rotateTensor(const float (&tensor)[3][3], const BasisAxes& axes, BasisRotat
   out.finite = true;
   for (const auto& row : tensor)
     for (float x : row)
-      out.finite = out.finite && finiteFloat(x);
+      out.finite = out.finite && exact::isFinite(x);
   if (!out.finite) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     for (auto& row : out.rotated)

@@ -1,10 +1,10 @@
 #include "mohr/companion_options.h"
 
-#include <bit>
 #include <charconv>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include "mohr/exact_rational.h"
 
 namespace mohr {
 namespace {
@@ -15,10 +15,6 @@ void setReason(OptionRefusal& refusal, const char* option, const char* why, cons
   refusal.argument = argument;
 }
 
-bool finiteFloat(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
-}
-
 // One number, the whole of [begin, end), read as DATOS.DAT's reader makes a
 // float of a decimal: correctly rounded. A leading + is taken.
 bool readNumber(const char* begin, const char* end, float& value) {
@@ -27,7 +23,7 @@ bool readNumber(const char* begin, const char* end, float& value) {
   if (begin == end || *begin == '+')
     return false;
   const auto result = std::from_chars(begin, end, value, std::chars_format::general);
-  return result.ec == std::errc() && result.ptr == end && finiteFloat(value);
+  return result.ec == std::errc() && result.ptr == end && exact::isFinite(value);
 }
 
 // `count` numbers separated by commas.

@@ -1,7 +1,5 @@
 #include "mohr/elastic_constants.h"
 
-#include <bit>
-#include <cstdint>
 #include <limits>
 
 #include "mohr/quadratic_surd.h"
@@ -14,10 +12,6 @@ using exact::Surd;
 
 constexpr int index(Elastic e) {
   return static_cast<int>(e);
-}
-
-bool finiteFloat(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
 }
 
 Surd number(float x) {
@@ -192,7 +186,7 @@ ElasticFault elasticFromPair(ElasticGiven first, ElasticGiven second, ElasticSet
   clear(out);
   if (first.name == second.name)
     return ElasticFault::SameTwice;
-  if (!finiteFloat(first.value) || !finiteFloat(second.value))
+  if (!exact::isFinite(first.value) || !exact::isFinite(second.value))
     return ElasticFault::NotFinite;
   if (index(second.name) < index(first.name)) {
     const ElasticGiven swap = first;
@@ -228,7 +222,7 @@ void elasticFromInput(float youngModulus, float poissonRatio, ElasticSet& out) {
   out.value[index(Elastic::Nu)] = poissonRatio;
   out.given[index(Elastic::E)] = out.given[index(Elastic::Nu)] = true;
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-  if (!finiteFloat(youngModulus) || !finiteFloat(poissonRatio)) {
+  if (!exact::isFinite(youngModulus) || !exact::isFinite(poissonRatio)) {
     for (int i = index(Elastic::G); i < kElasticCount; ++i) {
       out.value[i] = kNaN;
       out.outside[i] = true;

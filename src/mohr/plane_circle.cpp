@@ -29,10 +29,6 @@ Axes axesOf(Plane plane) {
   return {0, 1};
 }
 
-bool finiteFloat(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
-}
-
 float negated(float x) {
   return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ 0x80000000u);
 }
@@ -61,7 +57,8 @@ void planeCircle(const float (&tensor)[3][3], Plane plane, PlaneCircle& out) {
   out.shear = axes.a < axes.b ? tensor[axes.a][axes.b] : tensor[axes.b][axes.a];
   out.pole[0] = out.normalA;
   out.pole[1] = negated(out.shear);
-  out.finite = finiteFloat(out.normalA) && finiteFloat(out.normalB) && finiteFloat(out.shear);
+  out.finite =
+      exact::isFinite(out.normalA) && exact::isFinite(out.normalB) && exact::isFinite(out.shear);
   constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   if (!out.finite) {
     out.centre = out.radius = out.principal[0] = out.principal[1] = kNaN;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mohr/exact_rounding.h"
+#include "mohr/exact_rational.h"
 
 namespace mohr {
 

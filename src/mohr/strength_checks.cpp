@@ -1,7 +1,6 @@
 #include "mohr/strength_checks.h"
 
-#include <bit>
-#include <cstdint>
+#include <algorithm>
 #include <limits>
 
 #include "mohr/certain_angle.h"
@@ -14,10 +13,6 @@ using exact::Rational;
 using exact::Surd;
 
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
-
-bool finiteFloat(float x) {
-  return (std::bit_cast<std::uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
-}
 
 struct Interval {
   Rational low;
@@ -54,10 +49,13 @@ bool boundFactors(const PrincipalBounds& p, const Strengths& s, StrengthChecks& 
     }
     Interval q;
     float f = 0.0f;
-    if (quotient(numerator, divisor, q) && exact::sameNearest(q.low, q.high, f))
+    if (quotient(numerator, divisor, q) && exact::sameNearest(q.low, q.high, f)) {
       out.factor[i] = f;
-    else
-      certain = false;
+      return;
+    }
+    certain = false;
+    if (quotient(numerator, divisor, q))
+      out.factor[i] = exact::nearest(q.low);
   };
   if (s.yield) {
     const Rational strength = exact::fromFloat(s.yieldStrength);
@@ -115,7 +113,7 @@ void strengthChecks(const float (&tensor)[3][3], const Strengths& s, StrengthChe
   bool finite = true;
   for (const auto& row : tensor)
     for (float x : row)
-      finite = finite && finiteFloat(x);
+      finite = finite && exact::isFinite(x);
   if (!finite) {
     for (int i = 0; i < kCriterionCount; ++i)
       out.factor[i] = std::numeric_limits<float>::quiet_NaN();
@@ -131,8 +129,9 @@ void strengthChecks(const float (&tensor)[3][3], const Strengths& s, StrengthChe
                         : exact::nearestSurd(Rational(0), exact::fromFloat(s.yieldStrength) / q, q);
   }
   // Each irrational principal value makes every factor that takes it
-  // irrational, never half-way between two floats: the narrowing ends.
-  while (!boundFactors(principal, s, out))
+  // irrational, never half-way between two floats: the narrowing ends. The
+  // bound on rounds (2^-32000 of the spread) is never reached.
+  for (int round = 0; round < 1000 && !boundFactors(principal, s, out); ++round)
     principal.refine(32);
   float least = kInfinity;
   bool any = false;

@@ -16,7 +16,7 @@
 #include "mohr/basis_rotation.h"
 #include "mohr/certain_angle.h"
 #include "mohr/elastic_constants.h"
-#include "mohr/exact_rounding.h"
+#include "mohr/exact_rational.h"
 #include "mohr/plane_circle.h"
 #include "mohr/principal_bounds.h"
 #include "mohr/strength_checks.h"

@@ -1,4 +1,4 @@
-#include "mohr/exact_rounding.h"
+#include "mohr/exact_rational.h"
 
 #include <bit>
 #include <boost/multiprecision/cpp_bin_float.hpp>
@@ -74,6 +74,10 @@ Rational surdEstimate(const Rational& a, const Rational& b, const Rational& q) {
 }
 
 }  // namespace
+
+bool isFinite(float x) {
+  return (std::bit_cast<std::uint32_t>(x) & kInfinityBits) != kInfinityBits;
+}
 
 Rational fromFloat(float x) {
   const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);

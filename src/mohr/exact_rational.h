@@ -12,6 +12,9 @@ namespace mohr::exact {
 using Integer = boost::multiprecision::cpp_int;
 using Rational = boost::multiprecision::cpp_rational;
 
+// Whether a float is a finite number, from its bits.
+bool isFinite(float x);
+
 // The exact value of a finite float, from its bits (a subnormal included).
 Rational fromFloat(float x);
 
