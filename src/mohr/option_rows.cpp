@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "mohr/value_table.h"
 
@@ -84,7 +85,7 @@ void planeRows(const PanelValues& panel, const PlaneCircle& c, Rows& rows) {
   const bool s = panel.stress;
   const Plane p = c.plane;
   const float faceA[2] = {c.normalA, c.shear};
-  const float faceB[2] = {c.normalB, -c.shear};
+  const float faceB[2] = {c.normalB, c.pole[1]};  // -t, as the pole's
   rows.add("plane_face_a", planeLabel(s, p, kFaceA), u, kValueColumn, 2, faceA);
   rows.add("plane_face_b", planeLabel(s, p, kFaceB), u, kValueColumn, 2, faceB);
   rows.add("plane_pole", planeLabel(s, p, kPole), u, kValueColumn, 2, c.pole);
@@ -106,7 +107,7 @@ const char* governingLabel(const StrengthChecks& checks) {
       set |= 1 << i;
   char* label = governingLabels[set];
   if (label[0] == '\0') {
-    std::strcpy(label, "  governing:");
+    std::strcpy(label, set == 0 ? "  governing: none" : "  governing:");
     const char* separator = " ";
     for (int i = 0; i < kCriterionCount; ++i)
       if ((set & (1 << i)) != 0) {
@@ -140,7 +141,8 @@ void strengthRows(const Strengths& s, const StrengthChecks& c, Rows& rows) {
     rows.scalar("safety_mohr_coulomb", "factor of safety, Mohr-Coulomb", c.factor[kCoulomb],
                 RowUnit::None, kRatioColumn);
   }
-  float least = 0.0f;
+  // NaN where no factor is a number (a tensor that is not finite).
+  float least = std::numeric_limits<float>::quiet_NaN();
   for (int i = 0; i < kCriterionCount; ++i)
     if (c.governing[i])
       least = c.factor[i];

@@ -29,8 +29,13 @@ Axes axesOf(Plane plane) {
   return {0, 1};
 }
 
+// -x from its bits (a subnormal kept), with -0 for 0 as the exact value's
+// float: +0.
 float negated(float x) {
-  return std::bit_cast<float>(std::bit_cast<std::uint32_t>(x) ^ 0x80000000u);
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  if ((bits & 0x7FFFFFFFu) == 0)
+    return 0.0f;
+  return std::bit_cast<float>(bits ^ 0x80000000u);
 }
 
 }  // namespace

@@ -234,7 +234,8 @@ TEST_P(PlaneRows, CircleAnglesAndPole) {
   EXPECT_SAME_FLOAT(circle.principalAngle, c.thetaP);
   EXPECT_SAME_FLOAT(circle.shearAngle, c.thetaS);
   EXPECT_SAME_FLOAT(circle.pole[0], circle.normalA);
-  EXPECT_SAME_FLOAT(circle.pole[1], -circle.shear);
+  // -t, and for no shear the exact 0: +0, never -0.
+  EXPECT_SAME_FLOAT(circle.pole[1], circle.shear == 0.0f ? 0.0f : -circle.shear);
 }
 
 INSTANTIATE_TEST_SUITE_P(
