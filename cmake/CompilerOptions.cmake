@@ -7,7 +7,14 @@ foreach(flags IN ITEMS CMAKE_CXX_FLAGS CMAKE_C_FLAGS CMAKE_CXX_FLAGS_${CMAKE_BUI
   endif()
 endforeach()
 
-add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wdouble-promotion)
+# (C and C++ alone: a Windows build also compiles a resource script.)
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffp-contract=off;-fno-fast-math;-Wall;-Wextra;-Wdouble-promotion>")
+
+# The programs carry no path of the machine that built them (debug
+# information, __FILE__): two builds of one commit in different folders give
+# the same bytes (scripts/check-reproducible). The build folder, inside the
+# sources, is matched first: the last map given is tried first.
+add_compile_options("$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.;-ffile-prefix-map=${CMAKE_BINARY_DIR}=build>")
 
 # A static program links lean: every function and datum in a section of its
 # own so that the linker drops those nothing calls, and no RELRO segment (its

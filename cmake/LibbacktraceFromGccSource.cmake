@@ -30,7 +30,8 @@ if(NOT EXISTS ${bt_build}/.libs/libbacktrace.a)
     get_filename_component(bt_host "${bt_host_prefix}" NAME)
     execute_process(
       COMMAND ${bt_root}/${top}/libbacktrace/configure --host=${bt_host}
-        CC=${CMAKE_C_COMPILER} "CFLAGS=-O2 -g" --disable-shared --enable-static
+        CC=${CMAKE_C_COMPILER}
+        "CFLAGS=-O2 -g -ffile-prefix-map=${bt_root}=libbacktrace" --disable-shared --enable-static
       WORKING_DIRECTORY ${bt_build}
       OUTPUT_FILE ${bt_build}/configure.out ERROR_FILE ${bt_build}/configure.out
       RESULT_VARIABLE bt_status)

@@ -209,11 +209,16 @@ bool takeValue(const OptionName& o, const char* value, CompanionOptions& options
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, CompanionOptions& options, OptionRefusal& refusal) {
+bool parseOptions(int argc, char** argv, CompanionOptions& options, OptionRefusal& refusal,
+                  bool (*systemHelp)(const char* argument)) {
   options = CompanionOptions{};
   bool seen[8] = {};
   for (int i = 1; i < argc; ++i) {
     const char* argument = argv[i];
+    if (systemHelp != nullptr && systemHelp(argument)) {
+      options.help = true;
+      return true;
+    }
     const char* inlineValue = nullptr;
     const OptionName* o = optionOf(argument, inlineValue);
     if (o == nullptr) {

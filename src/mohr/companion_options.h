@@ -31,8 +31,10 @@ struct OptionRefusal {
   const char* argument;
 };
 
-// False, with the refusal, for a command line that cannot run.
-bool parseOptions(int argc, char** argv, CompanionOptions& options, OptionRefusal& refusal);
+// False, with the refusal, for a command line that cannot run. `systemHelp`
+// names the system's own help words (Windows: /?), if it has any.
+bool parseOptions(int argc, char** argv, CompanionOptions& options, OptionRefusal& refusal,
+                  bool (*systemHelp)(const char* argument) = nullptr);
 
 // Options that need a stress, refused where no panel holds one (a strain
 // tensor with no conversion, case type 2).

@@ -47,7 +47,8 @@ constexpr char kUsage[] =
 
 // "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
 // with an ellipsis where the message would be too long.
-[[noreturn]] void refuseArguments(const char* reason, const char* argument) {
+[[noreturn]] void refuseArguments(const char* reason, const char* word) {
+  const char* argument = mohr::platform::spellForMessage(word);
   char message[512];
   std::size_t length = 0;
   auto put = [&](const char* piece, std::size_t n) {
@@ -93,8 +94,9 @@ mohr::CompanionOptions options;
 int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
+  argv = mohr::platform::commandWords(argc, argv);
   mohr::OptionRefusal refusal;
-  if (!mohr::parseOptions(argc, argv, options, refusal))
+  if (!mohr::parseOptions(argc, argv, options, refusal, mohr::platform::isSystemHelpRequest))
     refuseArguments(refusal.reason, refusal.argument);
   if (options.help) {
     writeStandard(StandardStream::Output, kUsage, sizeof kUsage - 1);

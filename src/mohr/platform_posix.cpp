@@ -6,6 +6,14 @@
 
 namespace mohr::platform {
 
+char** commandWords(int&, char** argv) {
+  return argv;
+}
+
+bool isSystemHelpRequest(const char*) {
+  return false;  // "/?" is a path here
+}
+
 FolderRefusal changeFolder(const char* folder) {
   if (chdir(folder) == 0)
     return FolderRefusal::None;
@@ -18,6 +26,10 @@ FolderRefusal changeFolder(const char* folder) {
     default:
       return FolderRefusal::Missing;
   }
+}
+
+const char* spellForMessage(const char* word) {
+  return word;
 }
 
 void endProcess(int status) {

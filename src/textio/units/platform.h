@@ -68,6 +68,9 @@ void removeFile(const char* name);
 // Standard output's handle, which the units never close.
 FileHandle standardOutput();
 
+// The name diagnostics give standard output: the system's own for it.
+const char* standardOutputName();
+
 // The failure for the reason the system gave for not opening a file (errno,
 // or GetLastError's number): 29, 9, 30, 42, 43.
 int openFailureNumber(unsigned long reason);

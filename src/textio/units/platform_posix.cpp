@@ -210,6 +210,10 @@ FileHandle standardOutput() {
   return STDOUT_FILENO;
 }
 
+const char* standardOutputName() {
+  return "/dev/stdout";
+}
+
 bool identifyFile(const char* name, FileIdentity& identity) {
   struct stat info;
   if (stat(name, &info) != 0)

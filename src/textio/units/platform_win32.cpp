@@ -79,9 +79,11 @@ HANDLE handleOf(FileHandle file) {
 void formFullPath(char* path, std::size_t capacity, const char* name) {
   if (widen(name, wideName)) {
     const DWORD n = GetFullPathNameW(wideName, kWideCapacity, widePath, nullptr);
+    // No best fit either: "Ł" is not "L", which may name another file.
+    const bool utf8 = GetACP() == CP_UTF8;  // takes neither the flag nor a default
     if (n > 0 && n < kWideCapacity &&
-        WideCharToMultiByte(CP_ACP, 0, widePath, -1, path, static_cast<int>(capacity), "?",
-                            nullptr) > 0)
+        WideCharToMultiByte(CP_ACP, utf8 ? 0 : WC_NO_BEST_FIT_CHARS, widePath, -1, path,
+                            static_cast<int>(capacity), utf8 ? nullptr : "?", nullptr) > 0)
       return;
   }
   copyText(path, capacity, name);
@@ -207,6 +209,10 @@ void removeFile(const char* name) {
 
 FileHandle standardOutput() {
   return reinterpret_cast<FileHandle>(GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+const char* standardOutputName() {
+  return "CONOUT$";
 }
 
 bool identifyFile(const char* name, FileIdentity& identity) {

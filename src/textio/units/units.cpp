@@ -160,7 +160,7 @@ void keepOutputsApartFrom(const char* name) {
 }
 
 void attachStandardOutput(int unit) {
-  Unit& u = startUnit(unit, "/dev/stdout");
+  Unit& u = startUnit(unit, platform::standardOutputName());
   std::memcpy(u.path, u.name, std::strlen(u.name) + 1);
   u.named = true;
   u.borrowed = true;

@@ -35,7 +35,7 @@ void openUnit(int unit, const char* name, OpenStatus status);
 void keepOutputsApartFrom(const char* name);
 
 // Binds `unit` to standard output, which is written to with writeUnitText and
-// never closed; diagnostics name it /dev/stdout.
+// never closed; diagnostics name it as the system does (/dev/stdout, CONOUT$).
 void attachStandardOutput(int unit);
 
 // Writes `length` bytes to the unit as they are, whole: a non-blocking
