@@ -3,7 +3,8 @@
 
     check_layout.py MOHR_EXE SCRATCH_DIR [COUNT]     (COUNT inputs, default 2000)
 
-For every input of corpus.py it runs the program and checks its MOHR.SVG:
+For every input of corpus.py it runs the program and checks its MOHR.SVG
+(every other input once more with the options of corpus.option_args):
 the file parses as XML; every element lies in the view; no text box overlaps
 another, a marker (a filled circle) or an axis line; no text reaches past its
 panel. Text boxes are measured from the DejaVu fonts' own files (advances
@@ -327,7 +328,7 @@ def check_values(where, datos, table_text, json_text, problems):
 # ---- the run -------------------------------------------------------------
 
 def check_one(args):
-    mohr, folder, name, datos, has_json = args
+    mohr, folder, name, datos, has_json, has_options = args
     problems = {k: [] for k in ("unparsed", "outside", "clipped", "overlaps", "values", "runs")}
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "DATOS.DAT"), "wb") as f:
@@ -342,6 +343,20 @@ def check_one(args):
                                    stdin=subprocess.DEVNULL).stdout.decode("utf-8")
     check_picture(name, os.path.join(folder, "MOHR.SVG"), problems)
     compared = check_values(name, datos, done.stdout.decode("utf-8", "replace"), json_text, problems)
+    if has_options:
+        # Every other input again with the options: the plane circle beside,
+        # the limits on the circles, the options' rows in the table.
+        index = int(name.split("-")[0])
+        if index % 2 == 0:
+            options = corpus.option_args(index, datos)
+            where = "%s with %s" % (name, " ".join(options))
+            done = subprocess.run(LAUNCHER + [mohr] + options + [folder], capture_output=True,
+                                  stdin=subprocess.DEVNULL)
+            if done.returncode != 0:
+                problems["runs"].append("%s: exit status %d: %r" % (where, done.returncode,
+                                                                   done.stderr[:120]))
+            else:
+                check_picture(where, os.path.join(folder, "MOHR.SVG"), problems)
     return problems, compared
 
 
@@ -354,9 +369,11 @@ def main():
             return 1
     help_text = subprocess.run(LAUNCHER + [mohr, "--help"], capture_output=True).stdout
     has_json = b"--json" in help_text
+    has_options = b"--plane" in help_text
     shutil.rmtree(scratch, ignore_errors=True)
     items = corpus.corpus(count)
-    jobs = [(mohr, os.path.join(scratch, "%04d" % i), "%04d-%s" % (i, name), datos, has_json)
+    jobs = [(mohr, os.path.join(scratch, "%04d" % i), "%04d-%s" % (i, name), datos, has_json,
+             has_options)
             for i, (name, datos) in enumerate(items)]
     with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
         results = pool.map(check_one, jobs, chunksize=8)
