@@ -163,6 +163,39 @@ INSTANTIATE_TEST_SUITE_P(Table, OptionRows,
                                                "factor of safety, Tresca S/(P1-P3)",
                                                "3.2499998"}));
 
+// What the state leaves undefined is "undefined" in the table and null in
+// the JSON: the angles of a plane whose circle is a point, and DATOS.DAT's
+// constants that divide by 1 - 2 nu = 0.
+TEST(OptionRows, UndefinedValuesAreUndefinedAndNull) {
+  TempFolder folder;
+  const std::string point[3] = {"5 0 0", "0 5 0", "0 0 -3"};
+  folder.write("DATOS.DAT", test_support::inputText(3, point, 18, 18, "200000 0.5"));
+  const std::vector<std::string> args = {"--plane", "xy", "--elastic", "E=200,nu=0.3"};
+  const ChildOutcome table = run(folder, args);
+  ASSERT_EQ(table.exitStatus, 0) << table.err;
+  EXPECT_EQ(rowOf(table.out, "  principal angle theta_p from x to y"), "undefined");
+  EXPECT_EQ(rowOf(table.out, "  maximum shear angle theta_s"), "undefined");
+  EXPECT_EQ(rowOf(table.out, "  radius, maximum in-plane shear"), "0 MPa");
+  EXPECT_NE(table.out.find("bulk modulus K                                  undefined  ! outside "
+                           "the physical limits"),
+            std::string::npos)
+      << table.out;
+  std::vector<std::string> jsonArgs = args;
+  jsonArgs.push_back("--json");
+  const ChildOutcome json = run(folder, jsonArgs);
+  ASSERT_EQ(json.exitStatus, 0) << json.err;
+  for (const char* key : {"plane_theta_p", "plane_theta_s", "input_K", "input_lambda", "input_M"})
+    EXPECT_NE(json.out.find("{\"key\": \"" + std::string(key) + "\""), std::string::npos) << key;
+  EXPECT_NE(json.out.find("\"key\": \"plane_theta_p\", \"label\": \"principal angle theta_p "
+                          "from x to y\", \"value\": null, \"unit\": \"deg\"}"),
+            std::string::npos)
+      << json.out;
+  EXPECT_NE(json.out.find("\"key\": \"input_K\", \"label\": \"bulk modulus K\", \"value\": null, "
+                          "\"unit\": \"MPa\", \"flag\": \"outside the physical limits\"}"),
+            std::string::npos)
+      << json.out;
+}
+
 struct Refused {
   const char* what;
   int caseType;
