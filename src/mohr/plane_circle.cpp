@@ -3,9 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "mohr/certain_angle.h"
+#include "mohr/widening.h"
 
 namespace mohr {
 namespace {
@@ -64,11 +64,18 @@ void planeCircle(const float (&tensor)[3][3], Plane plane, PlaneCircle& out) {
   out.pole[0] = out.normalA;
   out.pole[1] = negated(out.shear);
   out.finite = std::isfinite(out.normalA) && std::isfinite(out.normalB) && std::isfinite(out.shear);
-  constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
   out.anglesDefined = true;
   if (!out.finite) {
-    out.centre = out.radius = out.principal[0] = out.principal[1] = kNaN;
-    out.principalAngle = out.shearAngle = kNaN;
+    // As the panel's values of such a tensor: in double, as far as they go.
+    const double sa = widen(out.normalA), sb = widen(out.normalB), t = widen(out.shear);
+    const double centre = (sa + sb) / 2.0, radius = std::hypot((sa - sb) / 2.0, t);
+    const double degrees = 45.0 / std::atan(1.0);
+    out.centre = exact::nearestToDouble(centre);
+    out.radius = exact::nearestToDouble(radius);
+    out.principal[0] = exact::nearestToDouble(centre + radius);
+    out.principal[1] = exact::nearestToDouble(centre - radius);
+    out.principalAngle = exact::nearestToDouble(std::atan2(2.0 * t, sa - sb) / 2.0 * degrees);
+    out.shearAngle = exact::nearestToDouble(std::atan2(-(sa - sb), 2.0 * t) / 2.0 * degrees);
     return;
   }
   const Rational sa = exact::exactValue(out.normalA);

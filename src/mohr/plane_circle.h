@@ -18,7 +18,8 @@ char secondAxis(Plane plane);
 // textbooks: the face of normal a plots at X = (sa, t), the face of normal b
 // at Y = (sb, -t), shear positive downwards, so that turning the element by
 // an angle turns its point on the circle by twice the angle, the same way.
-// Each value is the float nearest the exact one.
+// Each value is the float nearest the exact one; with an entry that is not
+// finite, computed in double as far as it goes, as the panel's own values.
 struct PlaneCircle {
   Plane plane;
   float normalA;       // sa

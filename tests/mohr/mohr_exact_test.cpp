@@ -328,6 +328,21 @@ TEST(PlaneCircle, APointHasNoAngles) {
   EXPECT_SAME_FLOAT(c.principalAngle, 45.0f);
 }
 
+// An entry that is not finite: the values as far as double takes them.
+TEST(PlaneCircle, AnInfiniteEntryGoesAsFarAsItGoes) {
+  const float t[3][3] = {{kInf, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+  PlaneCircle c;
+  planeCircle(t, Plane::XY, c);
+  EXPECT_FALSE(c.finite);
+  EXPECT_TRUE(c.anglesDefined);
+  EXPECT_SAME_FLOAT(c.centre, kInf);
+  EXPECT_SAME_FLOAT(c.radius, kInf);
+  EXPECT_SAME_FLOAT(c.principal[0], kInf);
+  EXPECT_TRUE(std::isnan(c.principal[1]));
+  EXPECT_SAME_FLOAT(c.principalAngle, 0.0f);
+  EXPECT_SAME_FLOAT(c.shearAngle, -45.0f);
+}
+
 // The in-plane values against 400-bit arithmetic over random states.
 TEST(PlaneCircle, AgreesWithWideArithmetic) {
   std::mt19937 random(5);
