@@ -288,7 +288,7 @@ bool symmetric(const PanelValues& panel) {
 // The ticks of one axis at a step, and where their labels go.
 struct AxisTicks {
   bool across;  // the normal axis; else the shear axis
-  bool down;    // shear labels positive downwards (the plane circle)
+  bool down;    // the plane circle's shear axis: labels positive downwards
   TickStep step;
   TickIndices indices;
 };
@@ -322,6 +322,13 @@ int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap&
         line(*out, axisX - 4.0, map.y(at), axisX + 4.0, map.y(at), kInkColour, "1", "tick");
     }
     label[tickLabel(ticks.down ? -i : i, ticks.step, label)] = '\0';
+    // The plane circle's shear labels go right of the axis where the frame
+    // leaves no room left of it (the origin at its edge).
+    if (ticks.down && withOrigin &&
+        textBox(x, y, anchor, kTickStyle, label).left < scene.room.left) {
+      x = axisX + 7.0;
+      anchor = nullptr;
+    }
     if (out != nullptr) {
       placed += placeFixed(*out, scene, x, y, anchor, kTickStyle, label) ? 1 : 0;
     } else {
@@ -883,8 +890,13 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
     text(out, frame.left, noteY + 18.0 * notes, nullptr, kWarningStyle, words);
   }
 
-  if (layout.extras.plane)
+  if (layout.extras.plane) {
+    out.start().add("<g class=\"plane\">");
+    out.end();
     drawPlanePlot(out, panel, layout.extras.circle, noteY);
+    out.start().add("</g>");
+    out.end();
+  }
 
   constexpr TextStyle kHeadStyle{13.0, Face::SansBold, "black", false, false};
   text(out, layout.tableLeft, kPlotTop + 8.0, nullptr, kHeadStyle,

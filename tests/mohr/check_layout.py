@@ -5,7 +5,8 @@
 
 For every input of corpus.py it runs the program and checks its MOHR.SVG
 (every other input once more with the options of corpus.option_args):
-the file parses as XML; every element lies in the view; no text box overlaps
+the file parses as XML; every element lies in the view; a plane circle has
+two numbered ticks or more on each axis; no text box overlaps
 another, a marker (a filled circle) or an axis line; no text reaches past its
 panel. Text boxes are measured from the DejaVu fonts' own files (advances
 and ink extents), the halo included. The values of the first panel are
@@ -183,6 +184,28 @@ def check_picture(where, path, problems):
                 problems["overlaps"].append("%s: %r on an axis" % (where, content))
 
 
+def numbered_ticks(where, path, problems):
+    """The plane circle's plot has two numbered ticks or more on each axis:
+    tick labels (12 px, #333) of the normal axis share one baseline, those of
+    the shear axis one column."""
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError:
+        return  # check_picture says so
+    for index, plot in enumerate(g for g in root.iter(SVG + "g") if g.get("class") == "plane"):
+        if "no circle to draw" in "".join(plot.itertext()):
+            continue
+        rows = {}
+        for e in plot.iter(SVG + "text"):
+            if e.get("font-size") == "12.00" and e.get("fill") == "#333":
+                rows.setdefault(e.get("y"), []).append(e)
+        across = max((len(v) for v in rows.values()), default=0)
+        up = sum(len(v) for v in rows.values()) - across
+        if across < 2 or up < 2:
+            problems["ticks"].append("%s: plane circle %d: %d numbered ticks across, %d up"
+                                        % (where, index + 1, across, up))
+
+
 def fmt(box):
     return "(%.1f, %.1f, %.1f, %.1f)" % tuple(box)
 
@@ -329,7 +352,8 @@ def check_values(where, datos, table_text, json_text, problems):
 
 def check_one(args):
     mohr, folder, name, datos, has_json, has_options = args
-    problems = {k: [] for k in ("unparsed", "outside", "clipped", "overlaps", "values", "runs")}
+    problems = {k: [] for k in ("unparsed", "outside", "clipped", "overlaps", "values", "runs",
+                                "ticks")}
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "DATOS.DAT"), "wb") as f:
         f.write(datos)
@@ -357,6 +381,7 @@ def check_one(args):
                                                                    done.stderr[:120]))
             else:
                 check_picture(where, os.path.join(folder, "MOHR.SVG"), problems)
+                numbered_ticks(where, os.path.join(folder, "MOHR.SVG"), problems)
     return problems, compared
 
 
@@ -377,7 +402,8 @@ def main():
             for i, (name, datos) in enumerate(items)]
     with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
         results = pool.map(check_one, jobs, chunksize=8)
-    totals = {k: [] for k in ("runs", "unparsed", "outside", "clipped", "overlaps", "values")}
+    totals = {k: [] for k in ("runs", "unparsed", "outside", "clipped", "overlaps", "values",
+                              "ticks")}
     compared = 0
     for problems, n in results:
         compared += n
@@ -389,10 +415,11 @@ def main():
     pictures = len(items) - len(totals["runs"])
     overlapping = len({line.split(":")[0] for line in totals["overlaps"]})
     print("%d inputs, %d pictures, %d unparsed, %d out of view, %d overlaps (in %d pictures), "
-          "%d clipped texts, %d of %d values off by more than 1 ulp, %d failed runs"
+          "%d clipped texts, %d of %d values off by more than 1 ulp, %d failed runs, "
+          "%d plane circles short of numbered ticks"
           % (len(items), pictures, len(totals["unparsed"]), len(totals["outside"]),
              len(totals["overlaps"]), overlapping, len(totals["clipped"]), len(totals["values"]),
-             compared, len(totals["runs"])))
+             compared, len(totals["runs"]), len(totals["ticks"])))
     return 1 if any(totals[k] for k in totals) else 0
 
 
