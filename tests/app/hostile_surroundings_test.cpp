@@ -33,11 +33,11 @@ namespace {
 using test_support::allRecordsEndInCrLf;
 using test_support::ChildOutcome;
 using test_support::ChildPlan;
+using test_support::exampleInput;
 using test_support::Input;
 using test_support::kHeader;
 using test_support::Limit;
 using test_support::Output;
-using test_support::readFile;
 using test_support::runProgram;
 using test_support::splitLines;
 using test_support::splitRecords;
@@ -49,10 +49,6 @@ const std::string kMessage = "too many iterations in jacobi\n";
 // Shell lines that must never run; the reader's first read takes 64 KiB, so
 // they stand beyond it, after a remark line that crosses that boundary.
 const std::string kCommandTail = std::string(70000, '#') + "\ntouch RAN\n\n";
-
-std::string exampleInput() {
-  return readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT");
-}
 
 // Ends after the tensor: failure 24 at the first vector.
 std::string failingInput() {
