@@ -21,7 +21,7 @@ constexpr RowGroup kModulusColumn = RowGroup::Moduli;
 constexpr char kOutside[] = "outside the physical limits";
 
 struct Rows {
-  PanelTable& table;
+  PanelRows& table;
 
   TableRow& add(const char* key, const char* label, RowUnit unit, RowGroup group, int count,
                 const float* values) {
@@ -218,7 +218,7 @@ void computeExtras(const PanelValues& panel, PanelExtras& extras) {
     rotateTensor(panel.tensor, o.axes, extras.rotation);
 }
 
-void appendOptionRows(const PanelValues& panel, PanelTable& table) {
+void appendOptionRows(const PanelValues& panel, PanelRows& table) {
   static PanelExtras extras;
   computeExtras(panel, extras);
   Rows rows{table};

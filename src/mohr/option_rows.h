@@ -8,7 +8,7 @@
 
 namespace mohr {
 
-struct PanelTable;
+struct PanelRows;
 
 // The run's options and panels, for the rows and the picture; set once
 // before anything is written. Without a call, no option is on.
@@ -32,6 +32,6 @@ void computeExtras(const PanelValues& panel, PanelExtras& extras);
 // circle, the factors of safety, the tensor in the other basis; after the
 // first panel's, the elastic constants of --elastic and, for case types 3
 // and 4, those of DATOS.DAT, each value outside its limits flagged.
-void appendOptionRows(const PanelValues& panel, PanelTable& table);
+void appendOptionRows(const PanelValues& panel, PanelRows& table);
 
 }  // namespace mohr

@@ -803,7 +803,7 @@ void keepLine(void* context, const char* bytes, int length) {
 }
 
 struct PanelLayout {
-  PanelTable table;
+  PanelRows table;
   TableText text;
   double width;  // of the table's widest line
   PanelExtras extras;

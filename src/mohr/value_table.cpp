@@ -46,7 +46,7 @@ bool sameField(float a, float b, ReportField field) {
 }
 
 struct Builder {
-  PanelTable& table;
+  PanelRows& table;
 
   TableRow& row(const char* key, const char* label, RowUnit unit, RowGroup group) {
     TableRow& r = table.rows[table.rowCount++];
@@ -88,7 +88,7 @@ struct Builder {
 // A column's notation from its typical magnitude, the median of its finite
 // values that are not zero: fixed from 1e-5 up to 1e9. Directions and angles
 // are always fixed.
-bool scientificFor(const PanelTable& table, RowGroup group) {
+bool scientificFor(const PanelRows& table, RowGroup group) {
   if (group == RowGroup::Ratios || group == RowGroup::Angles)
     return false;
   double magnitudes[kMaxRows * 3];
@@ -235,7 +235,7 @@ void addRowsAfter(RowsAfter rows) {
   extraRows = rows;
 }
 
-void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& table) {
+void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& table) {
   table.rowCount = 0;
   Builder b{table};
   const bool s = panel.stress;
@@ -350,7 +350,7 @@ bool finiteTensor(const PanelValues& panel) {
 
 }  // namespace
 
-void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
+void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink sink,
                      void* context) {
   TextLine line;
   panelTitle(panel, line, false);
@@ -456,7 +456,7 @@ void computeAllAccurate(const MohrValues& values, MohrAccurate& accurate) {
 
 void writeValueTable(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
                      void* context) {
-  static PanelTable table;
+  static PanelRows table;
   TextLine line;
   for (int i = 0; i < values.panelCount; ++i) {
     if (i > 0) {
@@ -519,7 +519,7 @@ void jsonText(TextLine& line, const char* latin1, int count) {
 
 void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
                void* context) {
-  static PanelTable table;
+  static PanelRows table;
   TextLine line;
   line.add("{\"panels\": [").send(sink, context);
   for (int i = 0; i < values.panelCount; ++i) {

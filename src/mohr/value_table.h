@@ -38,17 +38,17 @@ struct TableRow {
 
 inline constexpr int kMaxRows = 120;
 
-struct PanelTable {
+struct PanelRows {
   int rowCount;
   TableRow rows[kMaxRows];
 };
 
 // The rows of a panel in the table's order (see the manual page), from its
 // accurate values.
-void buildTable(const PanelValues& panel, const AccurateValues& values, PanelTable& table);
+void buildTable(const PanelValues& panel, const AccurateValues& values, PanelRows& table);
 
 // Rows that buildTable adds after a panel's own (the options' rows).
-using RowsAfter = void (*)(const PanelValues& panel, PanelTable& table);
+using RowsAfter = void (*)(const PanelValues& panel, PanelRows& table);
 void addRowsAfter(RowsAfter rows);
 
 // The float nearest x, a subnormal one included whatever the run's mode.
@@ -67,7 +67,7 @@ void notConvergedSentence(TextLine& line);
 // solver did not converge, the rows (label, values aligned on the decimal
 // point, the unit, the report's value when it is shown), then a note on the
 // marked rows when there is one.
-void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
+void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink sink,
                      void* context);
 
 // The accurate values of every panel.

@@ -261,7 +261,7 @@ void PrintTo(const BitsCase& c, std::ostream* os) {
 class AccurateBits : public testing::TestWithParam<BitsCase> {};
 
 float tableValue(const PanelValues& panel, const char* key) {
-  static PanelTable table;
+  static PanelRows table;
   AccurateValues accurate;
   computeAccurate(panel, accurate);
   buildTable(panel, accurate, table);

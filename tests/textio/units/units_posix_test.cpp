@@ -18,6 +18,7 @@
 #include <string>
 
 #include "support/child_run.h"
+#include "support/diagnostic.h"
 #include "support/forked_child.h"
 
 // The system calls behind each record, counted by wrapping them at link time
@@ -64,14 +65,13 @@ int __wrap_ftruncate(int fd, off_t length) {
 namespace {
 
 using test_support::ChildOutcome;
+using test_support::expectDiagnostic;
 using test_support::runChild;
 using test_support::splitLines;
 using test_support::TempFolder;
 using textio::kInputUnit;
 using textio::kReportUnit;
 using textio::OpenStatus;
-
-using test_support::kHeader;
 
 void resetCounts() {
   writeCalls = 0;
@@ -82,18 +82,6 @@ void resetCounts() {
 
 void append(int unit, const std::string& record) {
   textio::appendRecord(unit, record.data(), record.size());
-}
-
-// A run that ended with `number`: its one diagnostic line and the stack
-// trace header after it, all in one write to standard error, nothing else.
-void expectFailure(const ChildOutcome& run, int number, const std::string& message) {
-  EXPECT_EQ(run.exitStatus, number) << run.err;
-  const auto lines = splitLines(run.err);
-  ASSERT_GE(lines.size(), 2u) << run.err;
-  EXPECT_EQ(lines[0], "textio: severe (" + std::to_string(number) + "): " + message);
-  EXPECT_EQ(lines[1], kHeader);
-  EXPECT_EQ(run.errWrites, 1);
-  EXPECT_EQ(run.out, "");
 }
 
 // Each test has a folder of its own as current directory.
@@ -171,9 +159,9 @@ TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
     const auto before = own.entries();
     const ChildOutcome run =
         runChild(own.path(), [&c] { textio::openUnit(c.unit, c.name, c.status); });
-    expectFailure(run, c.failure,
-                  std::string(c.message) + ", unit " + std::to_string(c.unit) + ", file " +
-                      own.path() + "/" + c.name);
+    expectDiagnostic(run, c.failure,
+                     std::string(c.message) + ", unit " + std::to_string(c.unit) + ", file " +
+                         own.path() + "/" + c.name);
     EXPECT_EQ(own.entries(), before) << "the failed opening left something behind";
   }
 }
@@ -186,14 +174,14 @@ TEST_F(UnitsTest, TooManyOpenFilesIsAnOpenFailure) {
     setrlimit(RLIMIT_NOFILE, &limit);
     textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
   });
-  expectFailure(run, 30, "open failure, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(run, 30, "open failure, unit 2, file " + folder.file("RESULTS.DAT"));
 }
 
 TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
   // An absolute name is its own full path name.
   ChildOutcome run =
       inChild([] { textio::openUnit(kInputUnit, "/gone-folder/DATOS.DAT", OpenStatus::Old); });
-  expectFailure(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
+  expectDiagnostic(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
 
   // A current directory near PATH_MAX is named whole, and so is one past it.
   const std::string step(200, 'd');
@@ -208,7 +196,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
           _exit(125);
       textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
     });
-    expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
+    expectDiagnostic(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
     // The chain is too deep for a path-based removal.
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
     for (int i = 0; i < depth; ++i)
@@ -287,7 +275,7 @@ TEST_F(UnitsTest, ReadErrorIsFailure39) {
     char chunk[16];
     textio::readUnitBytes(kInputUnit, chunk, sizeof chunk);
   });
-  expectFailure(run, 39, "error during read, unit 1, file /proc/self/mem");
+  expectDiagnostic(run, 39, "error during read, unit 1, file /proc/self/mem");
 }
 
 // --- Records ---------------------------------------------------------------
@@ -348,7 +336,7 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
       refuseNextCut = c.refuseCut;
       append(kReportUnit, "a record");
     });
-    expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
+    expectDiagnostic(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
   }
 }
 
@@ -360,7 +348,7 @@ TEST_F(UnitsTest, ARecordLongerThanTheUnitsTakeIsFailure38AndNotWritten) {
     append(kReportUnit, "kept");
     append(kReportUnit, std::string(kLongestRecord + 1, 'L'));
   });
-  expectFailure(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
   EXPECT_EQ(folder.read("RESULTS.DAT"), "kept\r\n");
 }
 
@@ -434,7 +422,8 @@ TEST_P(ReadOnlyTest, ReadOnlyReportIsFailure47AndStaysUnchanged) {
   });
   if (outcome.exitStatus == 125)
     GTEST_SKIP() << "cannot become user 65534";
-  expectFailure(outcome, 47, "write to READONLY file, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(outcome, 47,
+                   "write to READONLY file, unit 2, file " + folder.file("RESULTS.DAT"));
   EXPECT_EQ(folder.read("RESULTS.DAT"), "an old report\r\n");
 }
 
