@@ -571,6 +571,24 @@ INSTANTIATE_TEST_SUITE_P(Table, TickSteps,
                                          StepCase{31, 7, 5, 0}, StepCase{3e-40, 7, 5, -41},
                                          StepCase{6.8e38, 7, 1, 38}));
 
+// Far from the origin and narrow: 1000 and 1000 + 2^-40 a hundred pixels
+// either side of the middle, where the origin's column is 2^49 pixels away.
+TEST(FitView, KeepsTheColumnsOfANarrowViewFarFromTheOrigin) {
+  const ViewMap map = fitView({1000, 1000 + 0x1p-40}, {-0x1p-41, 0x1p-41}, Frame{0, 0, 400, 200});
+  EXPECT_EQ(map.x(1000), 100.0);
+  EXPECT_EQ(map.x(1000 + 0x1p-40), 300.0);
+  EXPECT_EQ(map.y(0x1p-41), 0.0);
+  EXPECT_EQ(map.normalAt(300.0), 1000 + 0x1p-40);
+}
+
+TEST(TickIndices, NoneWhereAnIndexWouldPassTheLimit) {
+  const TickStep step = chooseTickStep(1e-12, 10);
+  const TickIndices t = tickIndices({1000.0, 1000.0 + 1e-12}, step);
+  EXPECT_GT(t.first, t.last);
+  const TickIndices near = tickIndices({1.0, 1.0 + 1e-12}, step);  // 1e13 ticks from 0
+  EXPECT_LE(near.first, near.last);
+}
+
 TEST(TickIndices, EveryMultipleInsideTheRange) {
   const TickStep step = chooseTickStep(1.0, 10);  // 0.1
   const TickIndices t = tickIndices({-0.31, 1.0}, step);
