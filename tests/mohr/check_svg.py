@@ -6,7 +6,8 @@ with rsvg-convert to probe their pixels.
 Usage: check_svg.py MOHR_EXE SCRATCH_DIR INPUT_FOLDER...
 
 Checks: the SVG parses, has no script, no external reference and no
-non-finite number in any attribute; for every rendered panel the large
+non-finite number in any attribute; every table row's words are placed by
+<tspan x>, with no blank that a renderer could drop; for every rendered panel the large
 circle's leftmost, rightmost and topmost pixels and the first direction's
 point stand where P1, P3 and the point's values put them, measured from the
 axes found in the picture (panels that do not show the origin are not
@@ -267,6 +268,24 @@ def ticks(where, panel):
         fail(where, "%d numbered ticks across, %d up: two at least on each axis" % (across, up))
 
 
+def table_rows(where, panel):
+    """Every row of a panel's table places each of its words by a <tspan x>: no
+    text outside a tspan and no blank (plain or no-break) inside one, so that no
+    renderer can drop a row's indentation or its columns' spacing."""
+    groups = [g for g in panel.iter(SVG + "g") if "Mono" in (g.get("font-family") or "")]
+    rows = [t for g in groups for t in g.iter(SVG + "text")]
+    if not rows:
+        fail(where, "no table rows")
+    for row in rows:
+        if (row.text or "").strip() or any((s.tail or "").strip() for s in row):
+            fail(where, "text outside a tspan in row %r" % "".join(row.itertext()))
+        for span in row:
+            if span.tag != SVG + "tspan" or span.get("x") is None:
+                fail(where, "a %s without x in a table row" % span.tag)
+            elif re.search(r"[ \u00a0]", span.text or ""):
+                fail(where, "a blank inside a tspan: %r" % span.text)
+
+
 def check_run(mohr, folder, renderer):
     """The problems of one run and whether its picture was rendered."""
     del failures[:]
@@ -294,6 +313,7 @@ def check_run(mohr, folder, renderer):
         far = ["".join(g.itertext()).find("The origin is not shown") >= 0 for g in panels]
         for index, g in enumerate(panels):
             ticks(where + " panel %d" % (index + 1), g)
+            table_rows(where + " panel %d" % (index + 1), g)
         png = os.path.join(folder, "MOHR.png")
         subprocess.run([renderer, "-o", png, svg], check=True)
         probe(where, png, table(values), panel_lefts(root), far)
