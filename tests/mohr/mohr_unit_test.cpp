@@ -413,6 +413,47 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText,
                                          NotationCase{-kInf, false, "-Infinity"},
                                          NotationCase{fromBits(1u), false, "1e-45"}));
 
+void keepLines(void* context, const char* bytes, int length) {
+  static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length)).append("\n");
+}
+
+// The table's lines of a panel, each with its line end.
+std::string tableLinesOf(const PanelValues& panel) {
+  static AccurateValues a;
+  static PanelTable table;
+  computeAccurate(panel, a);
+  buildTable(panel, a, table);
+  std::string lines;
+  panelTableLines(panel, table, keepLines, &lines);
+  return lines;
+}
+
+std::string rowOf(const std::string& lines, const std::string& label, int which = 0) {
+  std::size_t at = 0;
+  for (int i = 0; i <= which; ++i) {
+    at = lines.find("\n" + label, at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  return lines.substr(at + 1, lines.find('\n', at + 1) - at - 1);
+}
+
+// A direction's component and an angle far below the fixed column's range
+// take the exponent on their own row; the rows beside them stay fixed.
+TEST(TableNotation, AFarOffDirectionOrAngleTakesTheExponentOnItsOwnRow) {
+  const std::string lines =
+      tableLinesOf(panelFor({{100, 1e-30f, 0}, {1e-30f, 50, 0}, {0, 0, 10}}, {1, 1, 1}, {0, 0, 1}));
+  const std::string direction = rowOf(lines, "    direction");
+  const std::string angles = rowOf(lines, "    angles to x, y, z");
+  EXPECT_NE(direction.find(" 2e-32 "), std::string::npos) << direction;
+  EXPECT_EQ(direction.find("0.000"), std::string::npos) << direction;
+  EXPECT_NE(angles.find(" 1.1459156e-30 "), std::string::npos) << angles;
+  EXPECT_NE(angles.find(" 90 "), std::string::npos) << angles;
+  const std::string third = rowOf(lines, "    direction", 2).substr(16);
+  EXPECT_EQ(third.find('e'), std::string::npos) << third;
+  EXPECT_NE(third.find(" 1"), std::string::npos) << third;
+}
+
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
 // code point; the control bytes 0x80 to 0x9F become U+FFFD.
 TEST(Latin1, EveryByteFromA0ToFF) {
