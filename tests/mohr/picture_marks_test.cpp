@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <regex>
 #include <string>
 #include <vector>
@@ -40,8 +41,9 @@ struct Dot {
 struct Picture {
   std::vector<Dot> dots;     // filled circles, in the order drawn
   std::vector<Dot> circles;  // Mohr circles (no fill), large first
-  double axisY = NAN;
-  double frameLeft = NAN, frameRight = NAN;
+  static constexpr double kUnread = std::numeric_limits<double>::quiet_NaN();
+  double axisY = kUnread;
+  double frameLeft = kUnread, frameRight = kUnread;
 };
 
 void gather(void* context, const char* bytes, int length) {
