@@ -420,7 +420,7 @@ void keepLines(void* context, const char* bytes, int length) {
 // The table's lines of a panel, each with its line end.
 std::string tableLinesOf(const PanelValues& panel) {
   static AccurateValues a;
-  static PanelTable table;
+  static PanelRows table;
   computeAccurate(panel, a);
   buildTable(panel, a, table);
   std::string lines;
