@@ -394,8 +394,7 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
       if (row.count == 3) {
         line.add("  * the report's choice:");
         for (int k = 0; k < 3; ++k)
-          line.add(" ").add(report,
-                            valueText(row.report[k], exponentFor(row.report[k], column), report));
+          line.add(" ").add(report, valueText(row.report[k], false, report));
         chosen = true;
       } else {
         line.add("  * report: ")

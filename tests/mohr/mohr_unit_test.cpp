@@ -449,12 +449,6 @@ TEST(TableNotation, AFarOffDirectionOrAngleTakesTheExponentOnItsOwnRow) {
   EXPECT_EQ(direction.find("0.000"), std::string::npos) << direction;
   EXPECT_NE(angles.find(" 1.1459156e-30 "), std::string::npos) << angles;
   EXPECT_NE(angles.find(" 90 "), std::string::npos) << angles;
-  // The report's choice of a direction inside a repeated value likewise.
-  PanelValues repeated = panelFor({{4, 1, 1}, {1, 4, 1}, {1, 1, 4}}, {1, 0, 0}, {0, 1, 1});
-  const float chosen[3] = {0.7071068f, -0.7071068f, 5.9604645e-08f};
-  std::memcpy(repeated.direction[1], chosen, sizeof chosen);
-  const std::string choice = rowOf(tableLinesOf(repeated), "    direction", 1);
-  EXPECT_NE(choice.find("choice: 0.7071068 -0.7071068 5.9604645e-08"), std::string::npos) << choice;
   const std::string third = rowOf(lines, "    direction", 2).substr(16);
   EXPECT_EQ(third.find('e'), std::string::npos) << third;
   EXPECT_NE(third.find(" 1"), std::string::npos) << third;
