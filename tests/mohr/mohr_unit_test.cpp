@@ -413,6 +413,49 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText,
                                          NotationCase{-kInf, false, "-Infinity"},
                                          NotationCase{fromBits(1u), false, "1e-45"}));
 
+void keepLines(void* context, const char* bytes, int length) {
+  static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length)).append("\n");
+}
+
+// The table's lines of a panel, each with its line end.
+std::string tableLinesOf(const PanelValues& panel) {
+  static AccurateValues a;
+  static PanelRows table;
+  computeAccurate(panel, a);
+  buildTable(panel, a, table);
+  std::string lines;
+  panelTableLines(panel, table, keepLines, &lines);
+  return lines;
+}
+
+std::string rowOf(const std::string& lines, const std::string& label, int which = 0) {
+  std::size_t at = 0;
+  for (int i = 0; i <= which; ++i) {
+    at = lines.find("\n" + label, at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  return lines.substr(at + 1, lines.find('\n', at + 1) - at - 1);
+}
+
+// Directions and angles stay in fixed form however small a value is: the rows
+// of a direction read alike in every state.
+TEST(TableNotation, DirectionsAndAnglesStayFixed) {
+  const std::string lines =
+      tableLinesOf(panelFor({{100, 1e-30f, 0}, {1e-30f, 50, 0}, {0, 0, 10}}, {1, 1, 1}, {0, 0, 1}));
+  for (const char* label : {"    direction", "    angles to x, y, z"}) {
+    for (int which = 0; which < 3; ++which) {
+      const std::string row = rowOf(lines, label, which);
+      ASSERT_FALSE(row.empty()) << label << " " << which << "\n" << lines;
+      EXPECT_EQ(row.find("e-"), std::string::npos) << row;
+      EXPECT_EQ(row.find("e+"), std::string::npos) << row;
+    }
+  }
+  EXPECT_NE(rowOf(lines, "    direction").find(" 0.00000000000000000000000000000002"),
+            std::string::npos)
+      << lines;
+}
+
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
 // code point; the control bytes 0x80 to 0x9F become U+FFFD.
 TEST(Latin1, EveryByteFromA0ToFF) {
@@ -570,6 +613,24 @@ INSTANTIATE_TEST_SUITE_P(Table, TickSteps,
                                          StepCase{0.0003, 7, 5, -5}, StepCase{550000, 7, 1, 5},
                                          StepCase{31, 7, 5, 0}, StepCase{3e-40, 7, 5, -41},
                                          StepCase{6.8e38, 7, 1, 38}));
+
+// Far from the origin and narrow: 1000 and 1000 + 2^-40 a hundred pixels
+// either side of the middle, where the origin's column is 2^49 pixels away.
+TEST(FitView, KeepsTheColumnsOfANarrowViewFarFromTheOrigin) {
+  const ViewMap map = fitView({1000, 1000 + 0x1p-40}, {-0x1p-41, 0x1p-41}, Frame{0, 0, 400, 200});
+  EXPECT_EQ(map.x(1000), 100.0);
+  EXPECT_EQ(map.x(1000 + 0x1p-40), 300.0);
+  EXPECT_EQ(map.y(0x1p-41), 0.0);
+  EXPECT_EQ(map.normalAt(300.0), 1000 + 0x1p-40);
+}
+
+TEST(TickIndices, NoneWhereAnIndexWouldPassTheLimit) {
+  const TickStep step = chooseTickStep(1e-12, 10);
+  const TickIndices t = tickIndices({1000.0, 1000.0 + 1e-12}, step);
+  EXPECT_GT(t.first, t.last);
+  const TickIndices near = tickIndices({1.0, 1.0 + 1e-12}, step);  // 1e13 ticks from 0
+  EXPECT_LE(near.first, near.last);
+}
 
 TEST(TickIndices, EveryMultipleInsideTheRange) {
   const TickStep step = chooseTickStep(1.0, 10);  // 0.1

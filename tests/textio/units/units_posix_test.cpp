@@ -313,6 +313,36 @@ TEST_F(UnitsTest, FirstRecordCutsTheOldReportAndLaterOnesExtendIt) {
   EXPECT_EQ(truncateCalls, 1);
 }
 
+// A replacing unit cuts only a file it writes in place: the new file it
+// made has nothing to cut, an older picture with two links (written in
+// place) loses its longer tail.
+TEST_F(UnitsTest, FirstRecordCutsOnlyAFileWrittenInPlace) {
+  struct {
+    const char* what;
+    bool twoLinks;
+    int cuts;
+  } cases[] = {{"no older file", false, 0}, {"older file with two links", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    if (c.twoLinks) {
+      own.write("MOHR.SVG", std::string(5000, 'X'));
+      ASSERT_EQ(link(own.file("MOHR.SVG").c_str(), own.file("twin.svg").c_str()), 0);
+    }
+    const ChildOutcome run = runChild(own.path(), [] {
+      textio::openUnit(3, "MOHR.SVG", OpenStatus::Replace);
+      resetCounts();
+      append(3, "picture");
+      append(3, "more");
+      if (truncateCalls != 0)
+        _exit(100 + truncateCalls);
+      textio::finishRun();
+    });
+    EXPECT_EQ(run.exitStatus, c.cuts == 0 ? 0 : 100 + c.cuts) << run.err;
+    EXPECT_EQ(own.read("MOHR.SVG"), "picture\r\nmore\r\n");
+  }
+}
+
 TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
   struct {
     const char* what;
