@@ -41,6 +41,7 @@ TEST(Pause, RepliesGoToCmdWithoutTheirLineEnd) {
       {"4,005 characters: run whole", Input::Text, longLine + "\n\n",
        kMessage + std::string(4000, 'w') + "\r\n" + kMessage},
       {"8,192 characters: not run", Input::Text, tooLong + "\n\n", kMessage + kMessage},
+      {"8,192 characters without a line end: not run", Input::Text, tooLong, kMessage + kMessage},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -54,6 +55,18 @@ TEST(Pause, RepliesGoToCmdWithoutTheirLineEnd) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.read("RESULTS.DAT"), "before the pause\r\nafter the pause\r\n");
   }
+}
+
+// The longest line cmd.exe takes, 8,191 characters, runs whole (wine's cmd
+// warns on standard error that it may have cut it, and does not).
+TEST(Pause, TheLongestLineCmdTakesRuns) {
+  const std::string longest = "echo " + std::string(8191 - 5, 'x');
+  TempFolder folder;
+  ChildPlan plan;
+  plan.input = longest + "\n\n";
+  const ChildOutcome run = runProgram(targetCommand(kProbe), folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, kMessage + std::string(8191 - 5, 'x') + "\r\n" + kMessage);
 }
 
 }  // namespace
