@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_run.h"
 #include "support/forked_child.h"
@@ -267,6 +268,32 @@ TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {
   const std::string text(out, length);
   EXPECT_EQ(text.substr(0, used + 88), std::string("before\n") + kHeader + "\n");
   EXPECT_EQ(text.back(), '\n');
+}
+
+// The trace of one call site within `capacity` bytes.
+[[gnu::noinline]] std::string traceWithin(std::size_t capacity) {
+  static char out[64 * 1024];
+  return std::string(out, textio::appendStackTrace(out, 0, capacity));
+}
+
+// A frame line that just fits is kept; the first that does not ends the
+// trace, though a shorter one after it (a frame without a source) would fit.
+TEST(StackTrace, TheFirstLineThatDoesNotFitEndsIt) {
+  std::string traces[3];
+  std::size_t capacity = 64 * 1024;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3; ++i) {
+    traces[i] = traceWithin(capacity);
+    if (i == 0) {
+      lines = splitLines(traces[0]);
+      ASSERT_GE(lines.size(), 3u) << traces[0];
+      capacity = lines[0].size() + lines[1].size() + lines[2].size() + 3;
+    } else {
+      --capacity;
+    }
+  }
+  EXPECT_EQ(traces[1], lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+  EXPECT_EQ(traces[2], lines[0] + "\n" + lines[1] + "\n");
 }
 
 TEST(StackTrace, RoutineNameIsCutToItsRoomAndTerminated) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/child_run.h"
 
@@ -66,6 +67,18 @@ TEST(Pause, ReplyIsOneWholeLine) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.read("RESULTS.DAT"), "before the pause\r\nafter the pause\r\n");
   }
+}
+
+// The LF of an empty CR LF reply is part of it, not the next pause's reply.
+TEST(Pause, TheLfOfAnEmptyCrLfReplyIsPartOfIt) {
+  TempFolder folder;
+  ChildPlan plan;
+  plan.input = "\r\necho second\n\n";
+  std::vector<std::string> command = targetCommand(kProbe);
+  command.push_back("twice");
+  const ChildOutcome run = runProgram(command, folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, kMessage + kMessage + "second\n" + kMessage);
 }
 
 }  // namespace

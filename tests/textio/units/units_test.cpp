@@ -512,6 +512,88 @@ TEST_F(UnitsTest, AFileIsItsDeviceAndItsInode) {
                                << run.err;
 }
 
+// A new file that cannot take the name at the end (a file mounted on the name
+// after the opening: EBUSY) gives its bytes to the file itself, cut after
+// them, and is removed.
+TEST_F(UnitsTest, NewFileThatCannotTakeTheNameIsCopiedIntoIt) {
+  const ChildOutcome run = inChild([] {
+    writeText("bound", "an older picture, longer than the new one\n");
+    writeText("MOHR.SVG", "the older picture\n");
+    if (!enterOwnNamespaces())
+      _exit(125);
+    textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+    append(kPictureUnit, "the picture");
+    if (mount("bound", "MOHR.SVG", nullptr, MS_BIND, nullptr) != 0)
+      _exit(125);
+    textio::finishRun();
+  });
+  if (run.exitStatus == 125)
+    GTEST_SKIP() << "no user and mount namespaces here";
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"MOHR.SVG", "bound"}));
+  EXPECT_EQ(folder.read("bound"), "the picture\r\n");
+  EXPECT_EQ(folder.read("MOHR.SVG"), "the older picture\n");
+}
+
+// A plain file of the user's own in a folder the user may not write: no new
+// file can be made beside it, and the file itself is written.
+TEST_F(UnitsTest, InAFolderTheUserMayNotWriteTheFileItselfIsWritten) {
+  const ChildOutcome run = inChild([] {
+    if (geteuid() == 0 &&
+        (chown(".", 65534, 65534) != 0 || setgroups(0, nullptr) != 0 ||
+         setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+      _exit(125);
+    writeText("MOHR.SVG", "an older picture, longer than the new one\n");
+    if (chmod(".", 0555) != 0)
+      _exit(125);
+    textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+    append(kPictureUnit, "the picture");
+    textio::finishRun();
+  });
+  chmod(folder.path().c_str(), 0777);
+  if (run.exitStatus == 125)
+    GTEST_SKIP() << "cannot become user 65534";
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"MOHR.SVG"});
+  EXPECT_EQ(folder.read("MOHR.SVG"), "the picture\r\n");
+}
+
+// Standard input is a file of the run when it is any unit's file, a device
+// too (its lines are no replies); standard output and standard error only
+// where a write would destroy the unit's bytes: a regular file or a FIFO, not
+// a device.
+TEST_F(UnitsTest, StandardStreamsThatAreFilesOfTheRun) {
+  ASSERT_EQ(mkfifo(folder.file("FIFO").c_str(), 0644), 0);
+  const ChildOutcome run = inChild([] {
+    // Both ends of the FIFO held, so that neither open waits.
+    const int both = open("FIFO", O_RDWR);
+    const int null = open("/dev/null", O_RDWR);
+    if (both < 0 || null < 0)
+      _exit(125);
+    textio::openUnit(kInputUnit, "FIFO", OpenStatus::Old);
+    textio::openUnit(kReportUnit, "/dev/null", OpenStatus::Unknown);
+    const int out = dup(STDOUT_FILENO);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const bool deviceIn = textio::standardInputIsRunFile();
+    const bool deviceOut = textio::standardOutputIsRunFile() || textio::standardErrorIsRunFile();
+    dup2(both, STDIN_FILENO);
+    dup2(both, STDOUT_FILENO);
+    dup2(both, STDERR_FILENO);
+    const bool fifoIn = textio::standardInputIsRunFile();
+    const bool fifoOut = textio::standardOutputIsRunFile();
+    const bool fifoErr = textio::standardErrorIsRunFile();
+    const std::string seen = std::string(deviceIn ? "device in" : "") +
+                             (deviceOut ? ", device out" : "") + (fifoIn ? ", FIFO in" : "") +
+                             (fifoOut ? ", FIFO out" : "") + (fifoErr ? ", FIFO error" : "");
+    (void)!write(out, seen.data(), seen.size());
+    _exit(0);
+  });
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "device in, FIFO in, FIFO out, FIFO error");
+}
+
 // --- FIFOs and links as outputs -----------------------------------------------
 
 // An output FIFO is opened without waiting for a reader, then written as a
