@@ -70,7 +70,9 @@ ViewMap fitView(Range normal, Range shear, Frame frame) {
   ViewMap map;
   map.scale = scale;
   // The centre of each range at the centre of the frame.
-  map.originX = (frame.left + frame.width / 2.0) - ((normal.low + normal.high) / 2.0) * scale;
+  map.centre = (normal.low + normal.high) / 2.0;
+  map.centreX = frame.left + frame.width / 2.0;
+  map.originX = map.x(0.0);
   map.originY = (frame.top + frame.height / 2.0) + ((shear.low + shear.high) / 2.0) * scale;
   return map;
 }
@@ -99,8 +101,11 @@ TickStep chooseTickStep(double span, int maxTicks) {
 }
 
 TickIndices tickIndices(Range range, const TickStep& step) {
-  return {static_cast<long long>(std::ceil(range.low / step.value)),
-          static_cast<long long>(std::floor(range.high / step.value))};
+  const double first = std::ceil(range.low / step.value);
+  const double last = std::floor(range.high / step.value);
+  if (!(first >= -kMaxTickIndex && last <= kMaxTickIndex))
+    return {1, 0};
+  return {static_cast<long long>(first), static_cast<long long>(last)};
 }
 
 int tickLabel(long long index, const TickStep& step, char* out) {

@@ -33,13 +33,20 @@ struct Frame {
   double height;
 };
 
-// Data to pixels with one scale on both axes, shear upwards.
+// Data to pixels with one scale on both axes, shear upwards. Normal values
+// are measured from the one at the frame's centre, so that a view far from
+// the origin and narrow keeps its pixels (the products with the scale stay
+// small).
 struct ViewMap {
   double scale;    // pixels per unit
+  double centre;   // the normal value at pixel column centreX
+  double centreX;  // the frame's middle column
   double originX;  // pixel column of normal value 0
   double originY;  // pixel row of shear value 0
-  double x(double normal) const { return originX + normal * scale; }
+  double x(double normal) const { return centreX + (normal - centre) * scale; }
   double y(double shear) const { return originY - shear * scale; }
+  // The normal value at pixel column `column`.
+  double normalAt(double column) const { return centre + (column - centreX) / scale; }
 };
 
 // The largest equal scale that shows both ranges inside the frame, centred.
@@ -76,11 +83,15 @@ struct TickStep {
 // (span > 0, finite).
 TickStep chooseTickStep(double span, int maxTicks);
 
-// First and last tick index i (tick at i * step.value) inside [low, high].
+// First and last tick index i (tick at i * step.value) inside [low, high];
+// none (first > last) where an index would pass kMaxTickIndex.
 struct TickIndices {
   long long first;
   long long last;
 };
+// Far enough within long long that index * mantissa is exact, and the label
+// of 16 digits or fewer fits its 32 characters.
+inline constexpr double kMaxTickIndex = 1e15;
 TickIndices tickIndices(Range range, const TickStep& step);
 
 // The label of tick i: the exact decimal of i * mantissa * 10^exponent,

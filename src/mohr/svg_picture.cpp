@@ -338,8 +338,8 @@ int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap&
 void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
                bool withOrigin) {
   const double inset = 12.0 / map.scale;
-  const Range normal{(frame.left - map.originX) / map.scale + inset,
-                     (frame.left + frame.width - map.originX) / map.scale - inset};
+  const Range normal{map.normalAt(frame.left) + inset,
+                     map.normalAt(frame.left + frame.width) - inset};
   const Range shear{(map.originY - (frame.top + frame.height)) / map.scale + inset,
                     (map.originY - frame.top) / map.scale - inset};
   for (const bool across : {true, false}) {
@@ -539,7 +539,7 @@ void keepLine(void* context, const char* bytes, int length) {
 }
 
 struct PanelLayout {
-  PanelTable table;
+  PanelRows table;
   TableText text;
   double width;  // of the table's widest line
 };

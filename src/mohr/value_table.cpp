@@ -46,7 +46,7 @@ bool sameField(float a, float b, ReportField field) {
 }
 
 struct Builder {
-  PanelTable& table;
+  PanelRows& table;
 
   TableRow& row(const char* key, const char* label, RowUnit unit, RowGroup group) {
     TableRow& r = table.rows[table.rowCount++];
@@ -86,11 +86,8 @@ struct Builder {
 };
 
 // A column's notation from its typical magnitude, the median of its finite
-// values that are not zero: fixed from 1e-5 up to 1e9. Directions and angles
-// are always fixed.
-bool scientificFor(const PanelTable& table, RowGroup group) {
-  if (group == RowGroup::Ratios || group == RowGroup::Angles)
-    return false;
+// values that are not zero: fixed from 1e-5 up to 1e9.
+bool scientificFor(const PanelRows& table, RowGroup group) {
   double magnitudes[kMaxRows * 3];
   int count = 0;
   for (int i = 0; i < table.rowCount; ++i) {
@@ -227,7 +224,7 @@ void notConvergedSentence(TextLine& line) {
       .add(" sweeps: the report's values are those it had.");
 }
 
-void buildTable(const PanelValues& panel, const AccurateValues& a, PanelTable& table) {
+void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& table) {
   table.rowCount = 0;
   Builder b{table};
   const bool s = panel.stress;
@@ -312,11 +309,9 @@ constexpr char kUndefined[] = "undefined";
 
 // Whether a value's own row writes it with an exponent: the column's
 // notation, or a value of a fixed column outside the range fixed digits suit.
-bool exponentFor(float x, const Column& column, RowGroup group) {
+bool exponentFor(float x, const Column& column) {
   if (column.scientific)
     return true;
-  if (group == RowGroup::Ratios || group == RowGroup::Angles)
-    return false;
   const textio::RealParts parts = textio::decompose(x);
   return parts.kind == textio::RealClass::Finite &&
          (parts.magnitude < 1e-5 || parts.magnitude >= 1e9);
@@ -340,7 +335,7 @@ bool finiteTensor(const PanelValues& panel) {
 
 }  // namespace
 
-void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
+void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink sink,
                      void* context) {
   TextLine line;
   panelTitle(panel, line, false);
@@ -366,8 +361,7 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
       continue;
     Column& column = columns[static_cast<int>(row.group)];
     for (int k = 0; k < row.count; ++k) {
-      const int length =
-          valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
+      const int length = valueText(row.value[k], exponentFor(row.value[k], column), text);
       const int before = pointAt(text, length);
       column.before[k] = std::max(column.before[k], before);
       column.after[k] = std::max(column.after[k], length - before);
@@ -384,8 +378,7 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
       line.add(kUndefined);
     } else {
       for (int k = 0; k < row.count; ++k) {
-        const int length =
-            valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
+        const int length = valueText(row.value[k], exponentFor(row.value[k], column), text);
         const int lead = column.before[k] - pointAt(text, length);
         line.spaces(k > 0 ? lead + 2 : lead).add(text, length);
         line.spaces(column.before[k] + column.after[k] - lead - length);
@@ -401,12 +394,12 @@ void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink
       if (row.count == 3) {
         line.add("  * the report's choice:");
         for (int k = 0; k < 3; ++k)
-          line.add(" ").add(report, valueText(row.report[k], false, report));
+          line.add(" ").add(report,
+                            valueText(row.report[k], exponentFor(row.report[k], column), report));
         chosen = true;
       } else {
         line.add("  * report: ")
-            .add(report,
-                 valueText(row.report[0], exponentFor(row.report[0], column, row.group), report));
+            .add(report, valueText(row.report[0], exponentFor(row.report[0], column), report));
         marked = true;
       }
     }
@@ -444,7 +437,7 @@ void computeAllAccurate(const MohrValues& values, MohrAccurate& accurate) {
 
 void writeValueTable(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
                      void* context) {
-  static PanelTable table;
+  static PanelRows table;
   TextLine line;
   for (int i = 0; i < values.panelCount; ++i) {
     if (i > 0) {
@@ -507,7 +500,7 @@ void jsonText(TextLine& line, const char* latin1, int count) {
 
 void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink sink,
                void* context) {
-  static PanelTable table;
+  static PanelRows table;
   TextLine line;
   line.add("{\"panels\": [").send(sink, context);
   for (int i = 0; i < values.panelCount; ++i) {

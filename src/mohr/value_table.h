@@ -37,14 +37,14 @@ struct TableRow {
 
 inline constexpr int kMaxRows = 56;
 
-struct PanelTable {
+struct PanelRows {
   int rowCount;
   TableRow rows[kMaxRows];
 };
 
 // The rows of a panel in the table's order (see the manual page), from its
 // accurate values.
-void buildTable(const PanelValues& panel, const AccurateValues& values, PanelTable& table);
+void buildTable(const PanelValues& panel, const AccurateValues& values, PanelRows& table);
 
 // The float nearest x, a subnormal one included whatever the run's mode.
 float nearestFloat(double x);
@@ -62,7 +62,7 @@ void notConvergedSentence(TextLine& line);
 // solver did not converge, the rows (label, values aligned on the decimal
 // point, the unit, the report's value when it is shown), then a note on the
 // marked rows when there is one.
-void panelTableLines(const PanelValues& panel, const PanelTable& table, LineSink sink,
+void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink sink,
                      void* context);
 
 // The accurate values of every panel.

@@ -15,12 +15,9 @@
 
 namespace {
 
+using test_support::kVersionRecord;
 using test_support::runTensorstate;
 using test_support::splitRecords;
-
-const std::string kVersion =
-    " VERSI\xD3N DEL D\xCD"
-    "A:13/08/2024   ";
 
 using TensorRecords = std::vector<std::string>;
 
@@ -33,7 +30,7 @@ const TensorRecords kExampleTensor = {"       50.00000000       20.00000000     
 
 // The opening section of an input with the units MPa and the given tensor.
 std::vector<std::string> openingSection(int caseType, const TensorRecords& tensor = kIdentity) {
-  std::vector<std::string> records = {kVersion};
+  std::vector<std::string> records = {kVersionRecord};
   const bool stress = caseType == 1 || caseType == 3;
   records.push_back(std::string(" RESOLVIENDO PARA EL TENSOR  ") +
                     (stress ? "ESFUERZOS    " : "DEFORMACIONES"));
@@ -111,18 +108,22 @@ constexpr char kConversion[] = "input conversion error";
 INSTANTIATE_TEST_SUITE_P(
     Failures, BadInputRun,
     testing::Values(
-        BadInput{"empty file", "", 24, kEnd, {kVersion}},
-        BadInput{"ends before the case type", input(1, 5), 24, kEnd, {kVersion}},
-        BadInput{"ends in the tensor", input(1, 11), 24, kEnd, {kVersion}},
-        BadInput{"case type a word", input(1, 6, 6, "cuatro"), 59, kSyntax, {kVersion}},
-        BadInput{"case type a logical value", input(1, 18, 6, "T"), 64, kConversion, {kVersion}},
-        BadInput{"case type out of range", input(5, 18), 64, kConversion, {kVersion}},
-        BadInput{"case type zero", input(0, 18), 64, kConversion, {kVersion}},
-        BadInput{"case type a null value", input(1, 18, 6, ","), 64, kConversion, {kVersion}},
-        BadInput{"units never closed", input(1, 18, 8, "'MPa"), 59, kSyntax, {kVersion}},
-        BadInput{"tensor entry a word", input(3, 18, 11, "0 uno 0"), 59, kSyntax, {kVersion}},
+        BadInput{"empty file", "", 24, kEnd, {kVersionRecord}},
+        BadInput{"ends before the case type", input(1, 5), 24, kEnd, {kVersionRecord}},
+        BadInput{"ends in the tensor", input(1, 11), 24, kEnd, {kVersionRecord}},
+        BadInput{"case type a word", input(1, 6, 6, "cuatro"), 59, kSyntax, {kVersionRecord}},
         BadInput{
-            "tensor entry too large", input(2, 18, 12, "0 0 1E39"), 64, kConversion, {kVersion}},
+            "case type a logical value", input(1, 18, 6, "T"), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type out of range", input(5, 18), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type zero", input(0, 18), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type a null value", input(1, 18, 6, ","), 64, kConversion, {kVersionRecord}},
+        BadInput{"units never closed", input(1, 18, 8, "'MPa"), 59, kSyntax, {kVersionRecord}},
+        BadInput{"tensor entry a word", input(3, 18, 11, "0 uno 0"), 59, kSyntax, {kVersionRecord}},
+        BadInput{"tensor entry too large",
+                 input(2, 18, 12, "0 0 1E39"),
+                 64,
+                 kConversion,
+                 {kVersionRecord}},
         BadInput{"first vector a word", input(1, 18, 14, "x y z"), 59, kSyntax, openingSection(1)},
         BadInput{"second vector a text", input(2, 18, 16, "'0' 0 1"), 64, kConversion,
                  openingSection(2)},
@@ -136,12 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                  input(1, 18, 8, std::string(2050, 'k')),
                  59,
                  kSyntax,
-                 {kVersion}},
+                 {kVersionRecord}},
         BadInput{"delimited units of 2050 characters",
                  input(3, 18, 8, "'" + std::string(2050, 'k') + "'"),
                  59,
                  kSyntax,
-                 {kVersion}},
+                 {kVersionRecord}},
         BadInput{"vector entry of 2050 characters",
                  input(1, 18, 16, "0 0 " + std::string(2049, '0') + "1"), 59, kSyntax,
                  openingSection(1)},
@@ -150,34 +151,44 @@ INSTANTIATE_TEST_SUITE_P(
                  input(1, 18, 6, "40-1"),
                  64,
                  kConversion,
-                 {kVersion}},
-        BadInput{"case type 1+0", input(1, 18, 6, "1+0"), 64, kConversion, {kVersion}},
+                 {kVersionRecord}},
+        BadInput{"case type 1+0", input(1, 18, 6, "1+0"), 64, kConversion, {kVersionRecord}},
         // A repeated value may not be a repeat count itself.
-        BadInput{
-            "units a repeat of a repeat count", input(1, 18, 8, "2*3*x"), 59, kSyntax, {kVersion}},
+        BadInput{"units a repeat of a repeat count",
+                 input(1, 18, 8, "2*3*x"),
+                 59,
+                 kSyntax,
+                 {kVersionRecord}},
         BadInput{"second vector a repeat of a repeat count", input(2, 18, 16, "3*4*5"), 59, kSyntax,
                  openingSection(2)},
         // The full tensor with CR LF line ends.
-        BadInput{"file ends in the remarks (CR LF)", example(1, 3, nullptr), 24, kEnd, {kVersion}},
-        BadInput{"case type a word (CR LF)", example(1, 6, "uno"), 59, kSyntax, {kVersion}},
-        BadInput{"case type a logical (CR LF)", example(1, 6, "T"), 64, kConversion, {kVersion}},
-        BadInput{"case type 0 (CR LF)", example(1, 6, "0"), 64, kConversion, {kVersion}},
-        BadInput{"case type 5 (CR LF)", example(3, 6, "5"), 64, kConversion, {kVersion}},
-        BadInput{"case type null (CR LF)", example(3, 6, ", 3"), 64, kConversion, {kVersion}},
+        BadInput{
+            "file ends in the remarks (CR LF)", example(1, 3, nullptr), 24, kEnd, {kVersionRecord}},
+        BadInput{"case type a word (CR LF)", example(1, 6, "uno"), 59, kSyntax, {kVersionRecord}},
+        BadInput{
+            "case type a logical (CR LF)", example(1, 6, "T"), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type 0 (CR LF)", example(1, 6, "0"), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type 5 (CR LF)", example(3, 6, "5"), 64, kConversion, {kVersionRecord}},
+        BadInput{"case type null (CR LF)", example(3, 6, ", 3"), 64, kConversion, {kVersionRecord}},
         BadInput{"case type too large (CR LF)",
                  example(3, 6, "2147483648"),
                  64,
                  kConversion,
-                 {kVersion}},
-        BadInput{"units never closed (CR LF)", example(1, 8, "'MPa"), 59, kSyntax, {kVersion}},
+                 {kVersionRecord}},
         BadInput{
-            "tensor entry a word (CR LF)", example(2, 11, "20 veinte 0"), 59, kSyntax, {kVersion}},
+            "units never closed (CR LF)", example(1, 8, "'MPa"), 59, kSyntax, {kVersionRecord}},
+        BadInput{"tensor entry a word (CR LF)",
+                 example(2, 11, "20 veinte 0"),
+                 59,
+                 kSyntax,
+                 {kVersionRecord}},
         BadInput{"tensor entry too large (CR LF)",
                  example(4, 12, "-10, 0, 1E39"),
                  64,
                  kConversion,
-                 {kVersion}},
-        BadInput{"file ends in the tensor (CR LF)", example(3, 12, nullptr), 24, kEnd, {kVersion}},
+                 {kVersionRecord}},
+        BadInput{
+            "file ends in the tensor (CR LF)", example(3, 12, nullptr), 24, kEnd, {kVersionRecord}},
         BadInput{"first vector a word, case 1 (CR LF)", example(1, 14, "1, uno, 1"), 59, kSyntax,
                  exampleOpening(1)},
         BadInput{"first vector a word, case 2 (CR LF)", example(2, 14, "1, uno, 1"), 59, kSyntax,

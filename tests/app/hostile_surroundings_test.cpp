@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -32,11 +33,11 @@ namespace {
 using test_support::allRecordsEndInCrLf;
 using test_support::ChildOutcome;
 using test_support::ChildPlan;
+using test_support::exampleInput;
 using test_support::Input;
 using test_support::kHeader;
 using test_support::Limit;
 using test_support::Output;
-using test_support::readFile;
 using test_support::runProgram;
 using test_support::splitLines;
 using test_support::splitRecords;
@@ -48,10 +49,6 @@ const std::string kMessage = "too many iterations in jacobi\n";
 // Shell lines that must never run; the reader's first read takes 64 KiB, so
 // they stand beyond it, after a remark line that crosses that boundary.
 const std::string kCommandTail = std::string(70000, '#') + "\ntouch RAN\n\n";
-
-std::string exampleInput() {
-  return readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT");
-}
 
 // Ends after the tensor: failure 24 at the first vector.
 std::string failingInput() {
@@ -66,6 +63,12 @@ std::string failingInput() {
 const std::string kPausing =
     "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 0 1\n" +
     kCommandTail;
+
+// Both passes of a conversion pause: with E 1 and Poisson's ratio 0 the
+// strain tensor is the stress tensor.
+const std::string kPausingTwice =
+    "r\nr\nr\nr\nr\n3\nr\nMPa\nr\n1 3E38 3E38\n3E38 1 3E38\n3E38 3E38 1\nr\n1 0 0\nr\n0 0 1\nr\n1 "
+    "0\n";
 
 enum class Program {
   Plain,
@@ -147,10 +150,10 @@ using SetUp = std::function<void(Scene&)>;
 struct Row {
   std::string name;
   std::string input;
-  SetUp setUp;
+  SetUp setUp = nullptr;
   int status;
-  std::string errLine;  // "@" stands for the folder; "" for an empty standard error
-  bool errSeen;         // false where standard error is closed
+  std::string errLine = "";  // "@" stands for the folder; "" for an empty standard error
+  bool errSeen = true;       // false where standard error is closed
   ReportIs report;
   std::string out = "";
   Program program = Program::Plain;
@@ -361,6 +364,35 @@ SetUp outputFifoReaderLeaves(const char* name) {
       if (fd >= 0)
         close(fd);
     };
+  };
+}
+
+// `name` a FIFO of one page whose reader reads nothing until the run has
+// filled it (what it holds has stopped growing), then everything to the end:
+// the run must wait for room.
+SetUp outputFifoReaderLate(const char* name) {
+  return [name](Scene& s) {
+    const std::string path = s.folder.file(name);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    fcntl(reader, F_SETFL, 0);
+    s.plan.timeoutSeconds = 10;
+    s.helper = std::thread([reader] {
+      int held = 0;
+      for (int still = 0, waited = 0; still < 200 && waited < 5000; ++waited) {
+        usleep(1000);
+        int now = 0;
+        ioctl(reader, FIONREAD, &now);
+        still = now > 0 && now == held ? still + 1 : 0;
+        held = now;
+      }
+      char bytes[4096];
+      while (read(reader, bytes, sizeof bytes) > 0) {
+      }
+      close(reader);
+    });
   };
 }
 
@@ -581,691 +613,407 @@ SetUp deepCurrentFolder() {
 
 const std::string kLong = exampleInput() + kCommandTail;
 const std::string kFailing = failingInput();
+const std::string kControlC = "textio: error (200): program aborting due to control-C event";
 
-std::vector<Row> rows() {
-  const std::string kControlC = "textio: error (200): program aborting due to control-C event";
-  std::vector<Row> table =
-      {
-          // Closed standard descriptors: no unit may take their numbers.
-          {.name = "StdinClosedFailing",
-           .input = kFailing,
-           .setUp = closing({0}),
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "StdinClosedPausing",
-           .input = kPausing,
-           .setUp = closing({0}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = kMessage},
-          {.name = "StdinClosedLong",
-           .input = kLong,
-           .setUp = closing({0}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "StdoutClosedFailing",
-           .input = kFailing,
-           .setUp = closing({1}),
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "StdoutClosedPausing",
-           .input = kPausing,
-           .setUp = closing({1}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "StdoutClosedLong",
-           .input = kLong,
-           .setUp = closing({1}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "StderrClosedFailing",
-           .input = kFailing,
-           .setUp = closing({2}),
-           .status = 24,
-           .errLine = "",
-           .errSeen = false,
-           .report = ReportIs::Reference},
-          {.name = "StderrClosedPausing",
-           .input = kPausing,
-           .setUp = closing({2}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = false,
-           .report = ReportIs::Reference,
-           .out = kMessage},
-          {.name = "StderrClosedLong",
-           .input = kLong,
-           .setUp = closing({2}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = false,
-           .report = ReportIs::Reference},
-          {.name = "AllClosedPausing",
-           .input = kPausing,
-           .setUp = closing({0, 1, 2}),
-           .status = 0,
-           .errLine = "",
-           .errSeen = false,
-           .report = ReportIs::Reference},
-          {.name = "AllClosedFailing",
-           .input = kFailing,
-           .setUp = closing({0, 1, 2}),
-           .status = 24,
-           .errLine = "",
-           .errSeen = false,
-           .report = ReportIs::Reference},
-          // Signals that would kill without a word.
-          {.name = "PauseIntoPipeWithoutReader",
-           .input = kPausing,
-           .setUp = withOutput(Output::NoReader),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "PauseIntoFullDisk",
-           .input = kPausing,
-           .setUp = withOutput(Output::Full),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "CommandAtPauseGetsDefaultSignals",
-           .input = kPausing,
-           .setUp = pauseReplies(kSignalCheck),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = kMessage + kMessage,
-           .program = Program::Plain,
-           .files = {{"PIPE", "141\n"}, {"XFSZ", "153\n"}}},
-          {.name = "FileSizeLimitInsideARecord",
-           .input = kLong,
-           .setUp = fileSizeLimit(6, 20),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::LimitPrefix},
-          {.name = "FileSizeLimitAtARecordEnd",
-           .input = kLong,
-           .setUp = fileSizeLimit(6, 0),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::LimitPrefix},
-          {.name = "FileSizeLimitInsideTheFirstRecord",
-           .input = kLong,
-           .setUp = fileSizeLimit(0, 10),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::LimitPrefix},
-          // The first record and the cut of an older report are one step.
-          {.name = "CtrlCRightAfterTheFirstRecord",
-           .input = kLong,
-           .setUp = oldLongerReport(),
-           .status = 200,
-           .errLine = kControlC,
-           .errSeen = true,
-           .report = ReportIs::OldOrNewOnly,
-           .out = "",
-           .program = Program::InterruptedAfterFirstRecord},
-          // Files that are not regular files.
-          {.name = "InputFifoWriterStopsEarly",
-           .input = kFailing,
-           .setUp = inputFromFifo(kFailing),
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "InputFifoWholeInput",
-           .input = kLong,
-           .setUp = inputFromFifo(kLong),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "InputIsDevNull",
-           .input = "",
-           .setUp = linkedTo("DATOS.DAT", "/dev/null"),
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "ReportIsDevNull",
-           .input = kLong,
-           .setUp = linkedTo("RESULTS.DAT", "/dev/null"),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Device},
-          {.name = "ReportIsFifo",
-           .input = kLong,
-           .setUp = reportIntoFifo(),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::ReaderGotAll},
-          {.name = "ReportIsDevFull",
-           .input = kLong,
-           .setUp = linkedTo("RESULTS.DAT", "/dev/full"),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::Device},
-          // The end of the run.
-          {.name = "CloseOfTheReportFails",
-           .input = kLong,
-           .setUp = nullptr,
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = "",
-           .program = Program::FailingClose},
-          // A 64 KiB stack: every way a run ends still prints its diagnostic.
-          {.name = "SmallStackGoodRun",
-           .input = kLong,
-           .setUp = smallStack(),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "SmallStack9",
-           .input = kLong,
-           .setUp = smallStack(inputIsAFolder()),
-           .status = 9,
-           .errLine = diagnostic(9, "permission to access file denied", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Absent},
-          {.name = "SmallStack24",
-           .input = kFailing,
-           .setUp = smallStack(),
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "SmallStack29",
-           .input = kLong,
-           .setUp = smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }),
-           .status = 29,
-           .errLine = diagnostic(29, "file not found", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Absent},
-          {.name = "SmallStack30",
-           .input = kLong,
-           // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
-           .setUp = smallStack([](Scene& s) {
-             s.plan.onlyStandardDescriptors = true;
-             s.plan.limits.push_back({RLIMIT_NOFILE, 4});
-           }),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Absent},
-          {.name = "SmallStack38",
-           .input = kLong,
-           .setUp = smallStack(fileSizeLimit(6, 20)),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::LimitPrefix},
-          {.name = "SmallStack39",
-           .input = kLong,
-           .setUp = smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")),
-           .status = 39,
-           .errLine = "textio: severe (39): error during read, unit 1, file @/DATOS.DAT",
-           .errSeen = true,
-           .report = ReportIs::WholePrefix},
-          {.name = "SmallStack42",
-           .input = kLong,
-           .setUp = smallStack(inputIsASocket()),
-           .status = 42,
-           .errLine = diagnostic(42, "no such device", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Absent},
-          {.name = "SmallStack43",
-           .input = kLong,
-           .setUp = smallStack(linkedTo("DATOS.DAT", "DATOS.DAT")),
-           .status = 43,
-           .errLine = diagnostic(43, "file name specification error", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Absent},
-          {.name = "SmallStack59",
-           .input = "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 2 x\n",
-           .setUp = smallStack(),
-           .status = 59,
-           .errLine = diagnostic(59, "list-directed I/O syntax error", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "SmallStack64",
-           .input = "r\nr\nr\nr\nr\n'a'\n",
-           .setUp = smallStack(),
-           .status = 64,
-           .errLine = diagnostic(64, "input conversion error", 1, "DATOS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Reference},
-          {.name = "SmallStackCtrlCAtThePause",
-           .input = kPausing,
-           .setUp = smallStack(ctrlCAtThePause()),
-           .status = 200,
-           .errLine = kControlC,
-           .errSeen = true,
-           .report = ReportIs::WholePrefix,
-           .out = kMessage},
-          // An output that is the input is refused before anything is written or cut.
-          {.name = "ReportIsALinkToTheInput",
-           .input = kLong,
-           .setUp = linkedTo("RESULTS.DAT", "DATOS.DAT"),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp},
-          {.name = "ReportIsAHardLinkToTheInput",
-           .input = kLong,
-           .setUp = hardLinkedTo("RESULTS.DAT", "DATOS.DAT"),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp},
-          {.name = "MohrPictureIsALinkToTheInput",
-           .input = kLong,
-           .setUp = linkedTo("MOHR.SVG", "DATOS.DAT"),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          {.name = "MohrPictureIsAHardLinkToTheInput",
-           .input = kLong,
-           .setUp = hardLinkedTo("MOHR.SVG", "DATOS.DAT"),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          {.name = "MohrPictureIsALinkToTheReport",
-           .input = kLong,
-           .setUp = oldReportLinkedFromPicture(linkedTo("MOHR.SVG", "RESULTS.DAT")),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          {.name = "MohrPictureIsAHardLinkToTheReport",
-           .input = kLong,
-           .setUp = oldReportLinkedFromPicture(hardLinkedTo("MOHR.SVG", "RESULTS.DAT")),
-           .status = 30,
-           .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          // Standard input that is the input is never read as pause replies.
-          {.name = "StdinIsTheInputPausing",
-           .input = kPausing,
-           .setUp = standardInputFrom("DATOS.DAT"),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = kMessage},
-          {.name = "InputIsStandardInputsPipePausing",
-           .input = kPausing,
-           .setUp = inputIsStandardInputsPipe(kPausing),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = kMessage},
-          {.name = "MohrStdinIsTheInput",
-           .input = kPausing,
-           .setUp = standardInputFrom("DATOS.DAT"),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = kTable,
-           .program = Program::Mohr,
-           .files = {},
-           .signal = 0,
-           .picture = PictureIs::Reference},
-          {.name = "MohrInputIsStandardInputsPipe",
-           .input = kPausing,
-           .setUp = inputIsStandardInputsPipe(kPausing),
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = kTable,
-           .program = Program::Mohr,
-           .files = {},
-           .signal = 0,
-           .picture = PictureIs::Reference},
-          // Every signal that would end the run is held between the first record's
-          // write and the cut of the older file.
-          {.name = "MohrCtrlCRightAfterTheFirstRecord",
-           .input = kLong,
-           .setUp = signalAfterFirstRecord(SIGINT, "MOHR.SVG", oldLongerPicture()),
-           .status = 200,
-           .errLine = kControlC,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::MohrInterruptedAfterFirstRecord},
-          // The outputs that are FIFOs: never their own reader.
-          {.name = "ReportFifoWithoutReader",
-           .input = kLong,
-           .setUp = outputFifoWithoutReader("RESULTS.DAT"),
-           .status = 42,
-           .errLine = diagnostic(42, "no such device", 2, "RESULTS.DAT"),
-           .errSeen = true,
-           .report = ReportIs::Device},
-          // The report fits in the pipe: the run waits after its first record
-          // until the reader has gone.
-          {.name = "ReportFifoReaderLeaves",
-           .input = kLong,
-           .setUp = signalAfterFirstRecord(0, "RESULTS.DAT", outputFifoReaderLeaves("RESULTS.DAT")),
-           .status = 38,
-           .errLine = kWrite38,
-           .errSeen = true,
-           .report = ReportIs::Device,
-           .out = "",
-           .program = Program::InterruptedAfterFirstRecord},
-          {.name = "MohrPictureFifoWithoutReader",
-           .input = kLong,
-           .setUp = outputFifoWithoutReader("MOHR.SVG"),
-           .status = 42,
-           .errLine = diagnostic(42, "no such device", 3, "MOHR.SVG"),
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr,
-           .files = {},
-           .signal = 0,
-           .picture = PictureIs::Device},
-          {.name = "MohrPictureFifoReaderLeaves",
-           .input = kLong,
-           .setUp = outputFifoReaderLeaves("MOHR.SVG"),
-           .status = 38,
-           .errLine = kPictureWrite38,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr,
-           .files = {},
-           .signal = 0,
-           .picture = PictureIs::Device},
-          // The companion's table and picture.
-          {.name = "MohrTableIntoFullDisk",
-           .input = kLong,
-           .setUp = withOutput(Output::Full),
-           .status = 38,
-           .errLine = kTableWrite38,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          {.name = "MohrTableIntoPipeWithoutReader",
-           .input = kLong,
-           .setUp = withOutput(Output::NoReader),
-           .status = 38,
-           .errLine = kTableWrite38,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          {.name = "MohrPictureIsALinkElsewhere",
-           .input = kLong,
-           .setUp =
-               [](Scene& s) {
-                 s.folder.write("other.svg", "an older picture\n");
-                 ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
-               },
-           .status = 0,
-           .errLine = "",
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = kTable,
-           .program = Program::Mohr,
-           .files = {{"other.svg", "an older picture\n"}},
-           .signal = 0,
-           .picture = PictureIs::Reference},
-          {.name = "MohrPictureOverFileSizeLimit",
-           .input = kLong,
-           .setUp = pictureSizeLimit(2000),
-           .status = 38,
-           .errLine = kPictureWrite38,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::Mohr},
-          // No memory for the stack trace: the diagnostic, the header and the
-          // frames that can be named, and the failure's status.
-          {.name = "NoTraceMemoryFailing",
-           .input = kFailing,
-           .setUp = nullptr,
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::Reference,
-           .out = "",
-           .program = Program::NoTraceMemory},
-          {.name = "NoTraceMemoryCtrlCAtThePause",
-           .input = kPausing,
-           .setUp = ctrlCAtThePause(),
-           .status = 200,
-           .errLine = kControlC,
-           .errSeen = true,
-           .report = ReportIs::WholePrefix,
-           .out = kMessage,
-           .program = Program::NoTraceMemory},
-          {.name = "MohrNoTraceMemoryFailing",
-           .input = kFailing,
-           .setUp = nullptr,
-           .status = 24,
-           .errLine = kEnd24,
-           .errSeen = true,
-           .report = ReportIs::AsSetUp,
-           .out = "",
-           .program = Program::MohrNoTraceMemory},
-      };
-  // The picture replaced by a new file only where nothing but its bytes
-  // changes; elsewhere written in place, as the older program did.
-  auto pictureRow = [](std::string name, SetUp setUp, unsigned mode, unsigned links,
-                       std::string twin = "") {
-    Row row{std::move(name),   kLong,  std::move(setUp), 0, "", true,
-            ReportIs::AsSetUp, kTable, Program::Mohr};
-    row.picture = PictureIs::Reference;
-    row.pictureMode = mode;
-    row.pictureLinks = links;
-    row.pictureTwin = std::move(twin);
-    return row;
+// Standard descriptors closed, or aimed at the run's own files.
+std::vector<Row> descriptorRows() {
+  return {
+      // Closed standard descriptors: no unit may take their numbers.
+      {.name = "StdinClosedFailing",
+       .input = kFailing,
+       .setUp = closing({0}),
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference},
+      {.name = "StdinClosedPausing",
+       .input = kPausing,
+       .setUp = closing({0}),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage},
+      {.name = "StdinClosedLong",
+       .input = kLong,
+       .setUp = closing({0}),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "StdoutClosedFailing",
+       .input = kFailing,
+       .setUp = closing({1}),
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference},
+      {.name = "StdoutClosedPausing",
+       .input = kPausing,
+       .setUp = closing({1}),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "StdoutClosedLong",
+       .input = kLong,
+       .setUp = closing({1}),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "StderrClosedFailing",
+       .input = kFailing,
+       .setUp = closing({2}),
+       .status = 24,
+       .errSeen = false,
+       .report = ReportIs::Reference},
+      {.name = "StderrClosedPausing",
+       .input = kPausing,
+       .setUp = closing({2}),
+       .status = 0,
+       .errSeen = false,
+       .report = ReportIs::Reference,
+       .out = kMessage},
+      {.name = "StderrClosedLong",
+       .input = kLong,
+       .setUp = closing({2}),
+       .status = 0,
+       .errSeen = false,
+       .report = ReportIs::Reference},
+      {.name = "AllClosedPausing",
+       .input = kPausing,
+       .setUp = closing({0, 1, 2}),
+       .status = 0,
+       .errSeen = false,
+       .report = ReportIs::Reference},
+      {.name = "AllClosedFailing",
+       .input = kFailing,
+       .setUp = closing({0, 1, 2}),
+       .status = 24,
+       .errSeen = false,
+       .report = ReportIs::Reference},
+      // Standard input that is the input is never read as pause replies.
+      {.name = "StdinIsTheInputPausing",
+       .input = kPausing,
+       .setUp = standardInputFrom("DATOS.DAT"),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage},
+      {.name = "InputIsStandardInputsPipePausing",
+       .input = kPausing,
+       .setUp = inputIsStandardInputsPipe(kPausing),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage},
+      {.name = "MohrStdinIsTheInput",
+       .input = kPausing,
+       .setUp = standardInputFrom("DATOS.DAT"),
+       .status = 0,
+       .report = ReportIs::AsSetUp,
+       .out = kTable,
+       .program = Program::Mohr,
+       .picture = PictureIs::Reference},
+      {.name = "MohrInputIsStandardInputsPipe",
+       .input = kPausing,
+       .setUp = inputIsStandardInputsPipe(kPausing),
+       .status = 0,
+       .report = ReportIs::AsSetUp,
+       .out = kTable,
+       .program = Program::Mohr,
+       .picture = PictureIs::Reference},
+      // Standard input that is any file of the run reads as ended at the pause.
+      {.name = "StdinIsTheOlderReportPausing",
+       .input = kPausingWithShellLabel,
+       .setUp = standardInputIsTheOlderReport(),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage},
+      {.name = "ReportIsStandardInputsPipePausing",
+       .input = kPausingWithShellLabel,
+       .setUp =
+           [](Scene& s) {
+             linkedTo("RESULTS.DAT", "/dev/stdin")(s);
+             s.plan.inputMode = Input::Text;
+             s.plan.input = "";
+             s.plan.timeoutSeconds = 10;
+           },
+       .status = 0,
+       .report = ReportIs::Device,
+       .out = kMessage},
+      {.name = "ReportIsAFifoOpenedReadWriteAsStdinPausing",
+       .input = kPausingWithShellLabel,
+       .setUp =
+           [](Scene& s) {
+             ASSERT_EQ(mkfifo(s.folder.file("RESULTS.DAT").c_str(), 0644), 0);
+             s.plan.timeoutSeconds = 10;
+           },
+       .status = 0,
+       .report = ReportIs::Device,
+       .out = kMessage,
+       .wrapper = redirected("0<>RESULTS.DAT")},
+      // The LF of an empty CR LF reply is part of it, not the next pause's reply.
+      {.name = "CrLfReplyThenACommandAtTheNextPause",
+       .input = kPausingTwice,
+       .setUp = pauseReplies("\r\necho x > SECOND\n\n"),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage + kMessage + kMessage,
+       .files = {{"SECOND", "x\n"}}},
+      // Nothing written into the input through a standard stream.
+      {.name = "MohrStdoutIsTheInput",
+       .input = kLong,
+       .status = 30,
+       .errLine = "textio: severe (30): open failure, unit 4, file /dev/stdout",
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr,
+       .wrapper = redirected("1<>DATOS.DAT")},
+      {.name = "StdoutIsTheInputPausing",
+       .input = kPausing,
+       .status = 0,
+       .report = ReportIs::Reference,
+       .wrapper = redirected("1<>DATOS.DAT")},
+      {.name = "StderrIsTheInputFailing",
+       .input = kFailing,
+       .status = 24,
+       .report = ReportIs::Reference,
+       .wrapper = redirected("2<>DATOS.DAT")},
   };
-  table.push_back(
-      pictureRow("MohrPictureInAFolderTheUserMayNotWrite", othersPictureIn(0755), 0666, 1));
-  table.push_back(
-      pictureRow("MohrPictureOfAnotherUserInAStickyFolder", othersPictureIn(01777), 0666, 1));
-  table.push_back(pictureRow("MohrPictureInAnAppendOnlyFolder", appendOnlyFolder(), 0, 1));
-  table.push_back(
-      pictureRow("MohrPictureIsABindMountOfOneFile", pictureIsABindMount(), 0, 1, "bound.svg"));
-  table.push_back(pictureRow("MohrPictureWithTwoLinks", pictureWithMode(0600, "twin.svg"), 0600, 2,
-                             "twin.svg"));
-  table.push_back(
-      pictureRow("MohrPictureReplacedKeepsItsMode", pictureWithMode(0600, nullptr), 0600, 1));
-  table.push_back(
-      pictureRow("MohrPictureReplacedKeepsItsOddMode", pictureWithMode(0751, nullptr), 0751, 1));
-  // The same-file check only where an output would destroy bytes.
-  {
-    Row both{"MohrPictureAndReportAreDevNull",
-             kLong,
-             [](Scene& s) {
-               linkedTo("RESULTS.DAT", "/dev/null")(s);
-               linkedTo("MOHR.SVG", "/dev/null")(s);
-             },
-             0,
-             "",
-             true,
-             ReportIs::Device,
-             kTable,
-             Program::Mohr};
-    both.picture = PictureIs::Device;
-    table.push_back(both);
-  }
-  table.push_back({"InputAndReportOnOneDevice", "",
-                   [](Scene& s) {
-                     linkedTo("DATOS.DAT", "/dev/null")(s);
-                     linkedTo("RESULTS.DAT", "/dev/null")(s);
-                   },
-                   24, kEnd24, true, ReportIs::Device});
-  table.push_back({"ReportIsALinkToTheInputFifo", kLong,
-                   [](Scene& s) {
-                     inputFromFifo(kLong)(s);
-                     linkedTo("RESULTS.DAT", "DATOS.DAT")(s);
-                   },
-                   30, diagnostic(30, "open failure", 2, "RESULTS.DAT"), true, ReportIs::Device});
-  // A write that waits on a full FIFO holds no signal: SIGTERM (from
-  // timeout, after a second) still ends the run.
-  {
-    const std::vector<std::string> terminateSoon = {"timeout", "-s", "TERM", "1"};
-    Row report{"ReportFifoFullTermEnds", kLong, fullFifo("RESULTS.DAT"), 124, "", true,
-               ReportIs::Device};
-    report.wrapper = terminateSoon;
-    table.push_back(report);
-    Row picture{"MohrPictureFifoFullTermEnds",
-                kLong,
-                fullFifo("MOHR.SVG"),
-                124,
-                "",
-                true,
-                ReportIs::AsSetUp,
-                "",
-                Program::Mohr};
-    picture.wrapper = terminateSoon;
-    picture.picture = PictureIs::Device;
-    table.push_back(picture);
-  }
-  // Standard input that is any file of the run reads as ended at the pause.
-  table.push_back({"StdinIsTheOlderReportPausing", kPausingWithShellLabel,
-                   standardInputIsTheOlderReport(), 0, "", true, ReportIs::Reference, kMessage});
-  table.push_back({"ReportIsStandardInputsPipePausing", kPausingWithShellLabel,
-                   [](Scene& s) {
-                     linkedTo("RESULTS.DAT", "/dev/stdin")(s);
-                     s.plan.inputMode = Input::Text;
-                     s.plan.input = "";
-                     s.plan.timeoutSeconds = 10;
-                   },
-                   0, "", true, ReportIs::Device, kMessage});
-  {
-    Row fifo{"ReportIsAFifoOpenedReadWriteAsStdinPausing",
-             kPausingWithShellLabel,
-             [](Scene& s) {
-               ASSERT_EQ(mkfifo(s.folder.file("RESULTS.DAT").c_str(), 0644), 0);
-               s.plan.timeoutSeconds = 10;
-             },
-             0,
-             "",
-             true,
-             ReportIs::Device,
-             kMessage};
-    fifo.wrapper = redirected("0<>RESULTS.DAT");
-    table.push_back(fifo);
-  }
-  // Nothing written into the input through a standard stream.
-  {
-    Row table30{"MohrStdoutIsTheInput",
-                kLong,
-                nullptr,
-                30,
-                "textio: severe (30): open failure, unit 4, file /dev/stdout",
-                true,
-                ReportIs::AsSetUp,
-                "",
-                Program::Mohr};
-    table30.wrapper = redirected("1<>DATOS.DAT");
-    table.push_back(table30);
-    Row pause{"StdoutIsTheInputPausing", kPausing, nullptr, 0, "", true, ReportIs::Reference};
-    pause.wrapper = redirected("1<>DATOS.DAT");
-    table.push_back(pause);
-    Row failing{"StderrIsTheInputFailing", kFailing, nullptr, 24, "", true, ReportIs::Reference};
-    failing.wrapper = redirected("2<>DATOS.DAT");
-    table.push_back(failing);
-  }
-  {
-    Row help{"MohrHelpIntoFullDisk", kLong, withOutput(Output::Full), 38,
-             kTableWrite38,          true,  ReportIs::AsSetUp,        "",
-             Program::Mohr};
-    help.arguments = {"--help"};
-    table.push_back(help);
-  }
-  table.push_back({"CurrentFolderLongerThanPathMax", kLong, deepCurrentFolder(), 29,
-                   diagnostic(29, "file not found", 1, (deepPath() + "/DATOS.DAT").c_str()), true,
-                   ReportIs::AsSetUp});
-  // Every ending that can be caught removes the new picture, also one that
-  // comes while it is being made.
-  const std::vector<std::pair<int, std::string>> consoleEnds = {
-      {SIGINT, "control-C"}, {SIGQUIT, "control-BREAK"}, {SIGHUP, "window-CLOSE"}};
-  for (const auto& [signal, event] : consoleEnds) {
-    const int status = signal == SIGINT ? 200 : signal == SIGQUIT ? 1 : 2;
-    table.push_back({std::string("MohrSig") + sigabbrev_np(signal) + "AtTheNewPicture", kLong,
-                     signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()), status,
-                     "textio: error (200): program aborting due to " + event + " event", true,
-                     ReportIs::AsSetUp, "", Program::MohrInterruptedAtTheNewPicture});
-  }
-  for (const int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
-    const std::string name = sigabbrev_np(signal);
-    table.push_back({"MohrSig" + name + "AtTheNewPicture",
-                     kLong,
-                     signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()),
-                     -1,
-                     "",
-                     true,
-                     ReportIs::AsSetUp,
-                     "",
-                     Program::MohrInterruptedAtTheNewPicture,
-                     {},
-                     signal});
-  }
-  for (const int signal : {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF}) {
+}
+
+const std::vector<int> kUncaughtEnds = {SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGVTALRM, SIGPROF};
+
+// Signals at the worst moments, and the signals a command at the pause gets.
+std::vector<Row> signalRows() {
+  std::vector<Row> table = {
+      // Signals that would kill without a word.
+      {.name = "PauseIntoPipeWithoutReader",
+       .input = kPausing,
+       .setUp = withOutput(Output::NoReader),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "PauseIntoFullDisk",
+       .input = kPausing,
+       .setUp = withOutput(Output::Full),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "CommandAtPauseGetsDefaultSignals",
+       .input = kPausing,
+       .setUp = pauseReplies(kSignalCheck),
+       .status = 0,
+       .report = ReportIs::Reference,
+       .out = kMessage + kMessage,
+       .files = {{"PIPE", "141\n"}, {"XFSZ", "153\n"}}},
+      // The first record and the cut of an older report are one step.
+      {.name = "CtrlCRightAfterTheFirstRecord",
+       .input = kLong,
+       .setUp = oldLongerReport(),
+       .status = 200,
+       .errLine = kControlC,
+       .report = ReportIs::OldOrNewOnly,
+       .program = Program::InterruptedAfterFirstRecord},
+      // Every signal that would end the run is held between the first record's
+      // write and the cut of the older file.
+      {.name = "MohrCtrlCRightAfterTheFirstRecord",
+       .input = kLong,
+       .setUp = signalAfterFirstRecord(SIGINT, "MOHR.SVG", oldLongerPicture()),
+       .status = 200,
+       .errLine = kControlC,
+       .report = ReportIs::AsSetUp,
+       .program = Program::MohrInterruptedAfterFirstRecord},
+  };
+  for (const int signal : kUncaughtEnds) {
     const std::string name = sigabbrev_np(signal);
     table.push_back({.name = "Sig" + name + "RightAfterTheFirstRecord",
                      .input = kLong,
                      .setUp = signalAfterFirstRecord(signal, "RESULTS.DAT", oldLongerReport()),
                      .status = -1,
-                     .errLine = "",
-                     .errSeen = true,
                      .report = ReportIs::OldOrNewOnly,
-                     .out = "",
                      .program = Program::InterruptedAfterFirstRecord,
-                     .files = {},
                      .signal = signal});
     table.push_back({.name = "MohrSig" + name + "RightAfterTheFirstRecord",
                      .input = kLong,
                      .setUp = signalAfterFirstRecord(signal, "MOHR.SVG", oldLongerPicture()),
                      .status = -1,
-                     .errLine = "",
-                     .errSeen = true,
                      .report = ReportIs::AsSetUp,
-                     .out = "",
                      .program = Program::MohrInterruptedAfterFirstRecord,
-                     .files = {},
                      .signal = signal});
   }
+  // Every ending that can be caught removes the new picture, also one that
+  // comes while it is being made.
+  const std::vector<std::pair<int, std::string>> consoleEnds = {
+      {SIGINT, "control-C"}, {SIGQUIT, "control-BREAK"}, {SIGHUP, "window-CLOSE"}};
+  for (const auto& [signal, event] : consoleEnds) {
+    table.push_back({.name = std::string("MohrSig") + sigabbrev_np(signal) + "AtTheNewPicture",
+                     .input = kLong,
+                     .setUp = signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()),
+                     .status = signal == SIGINT    ? 200
+                               : signal == SIGQUIT ? 1
+                                                   : 2,
+                     .errLine = "textio: error (200): program aborting due to " + event + " event",
+                     .report = ReportIs::AsSetUp,
+                     .program = Program::MohrInterruptedAtTheNewPicture});
+  }
+  for (const int signal : kUncaughtEnds) {
+    table.push_back({.name = std::string("MohrSig") + sigabbrev_np(signal) + "AtTheNewPicture",
+                     .input = kLong,
+                     .setUp = signalAfterFirstRecord(signal, "MOHR.SVG.", oldLongerPicture()),
+                     .status = -1,
+                     .report = ReportIs::AsSetUp,
+                     .program = Program::MohrInterruptedAtTheNewPicture,
+                     .signal = signal});
+  }
+  // A write that waits on a full FIFO holds no signal: SIGTERM (from
+  // timeout, after a second) still ends the run.
+  const std::vector<std::string> terminateSoon = {"timeout", "-s", "TERM", "1"};
+  table.push_back({.name = "ReportFifoFullTermEnds",
+                   .input = kLong,
+                   .setUp = fullFifo("RESULTS.DAT"),
+                   .status = 124,
+                   .report = ReportIs::Device,
+                   .wrapper = terminateSoon});
+  table.push_back({.name = "MohrPictureFifoFullTermEnds",
+                   .input = kLong,
+                   .setUp = fullFifo("MOHR.SVG"),
+                   .status = 124,
+                   .report = ReportIs::AsSetUp,
+                   .program = Program::Mohr,
+                   .picture = PictureIs::Device,
+                   .wrapper = terminateSoon});
+  return table;
+}
+
+// File-size, stack, descriptor, path and memory limits, and a close that fails.
+std::vector<Row> limitRows() {
+  std::vector<Row> table = {
+      {.name = "FileSizeLimitInsideARecord",
+       .input = kLong,
+       .setUp = fileSizeLimit(6, 20),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::LimitPrefix},
+      {.name = "FileSizeLimitAtARecordEnd",
+       .input = kLong,
+       .setUp = fileSizeLimit(6, 0),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::LimitPrefix},
+      {.name = "FileSizeLimitInsideTheFirstRecord",
+       .input = kLong,
+       .setUp = fileSizeLimit(0, 10),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::LimitPrefix},
+      {.name = "MohrPictureOverFileSizeLimit",
+       .input = kLong,
+       .setUp = pictureSizeLimit(2000),
+       .status = 38,
+       .errLine = kPictureWrite38,
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      // The end of the run.
+      {.name = "CloseOfTheReportFails",
+       .input = kLong,
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::Reference,
+       .program = Program::FailingClose},
+      // A 64 KiB stack: every way a run ends still prints its diagnostic.
+      {.name = "SmallStackGoodRun",
+       .input = kLong,
+       .setUp = smallStack(),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "SmallStack9",
+       .input = kLong,
+       .setUp = smallStack(inputIsAFolder()),
+       .status = 9,
+       .errLine = diagnostic(9, "permission to access file denied", 1, "DATOS.DAT"),
+       .report = ReportIs::Absent},
+      {.name = "SmallStack24",
+       .input = kFailing,
+       .setUp = smallStack(),
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference},
+      {.name = "SmallStack29",
+       .input = kLong,
+       .setUp = smallStack([](Scene& s) { unlink(s.folder.file("DATOS.DAT").c_str()); }),
+       .status = 29,
+       .errLine = diagnostic(29, "file not found", 1, "DATOS.DAT"),
+       .report = ReportIs::Absent},
+      {.name = "SmallStack30",
+       .input = kLong,
+       // Room for DATOS.DAT beside the standard three, none for RESULTS.DAT.
+       .setUp = smallStack([](Scene& s) {
+         s.plan.onlyStandardDescriptors = true;
+         s.plan.limits.push_back({RLIMIT_NOFILE, 4});
+       }),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+       .report = ReportIs::Absent},
+      {.name = "SmallStack38",
+       .input = kLong,
+       .setUp = smallStack(fileSizeLimit(6, 20)),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::LimitPrefix},
+      {.name = "SmallStack39",
+       .input = kLong,
+       .setUp = smallStack(linkedTo("DATOS.DAT", "/proc/self/mem")),
+       .status = 39,
+       .errLine = "textio: severe (39): error during read, unit 1, file @/DATOS.DAT",
+       .report = ReportIs::WholePrefix},
+      {.name = "SmallStack42",
+       .input = kLong,
+       .setUp = smallStack(inputIsASocket()),
+       .status = 42,
+       .errLine = diagnostic(42, "no such device", 1, "DATOS.DAT"),
+       .report = ReportIs::Absent},
+      {.name = "SmallStack43",
+       .input = kLong,
+       .setUp = smallStack(linkedTo("DATOS.DAT", "DATOS.DAT")),
+       .status = 43,
+       .errLine = diagnostic(43, "file name specification error", 1, "DATOS.DAT"),
+       .report = ReportIs::Absent},
+      {.name = "SmallStack59",
+       .input = "r\nr\nr\nr\nr\n1\nr\nMPa\nr\n1 2 x\n",
+       .setUp = smallStack(),
+       .status = 59,
+       .errLine = diagnostic(59, "list-directed I/O syntax error", 1, "DATOS.DAT"),
+       .report = ReportIs::Reference},
+      {.name = "SmallStack64",
+       .input = "r\nr\nr\nr\nr\n'a'\n",
+       .setUp = smallStack(),
+       .status = 64,
+       .errLine = diagnostic(64, "input conversion error", 1, "DATOS.DAT"),
+       .report = ReportIs::Reference},
+      {.name = "SmallStackCtrlCAtThePause",
+       .input = kPausing,
+       .setUp = smallStack(ctrlCAtThePause()),
+       .status = 200,
+       .errLine = kControlC,
+       .report = ReportIs::WholePrefix,
+       .out = kMessage},
+      {.name = "CurrentFolderLongerThanPathMax",
+       .input = kLong,
+       .setUp = deepCurrentFolder(),
+       .status = 29,
+       .errLine = diagnostic(29, "file not found", 1, (deepPath() + "/DATOS.DAT").c_str()),
+       .report = ReportIs::AsSetUp},
+      // No memory for the stack trace: the diagnostic, the header and the
+      // frames that can be named, and the failure's status.
+      {.name = "NoTraceMemoryFailing",
+       .input = kFailing,
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference,
+       .program = Program::NoTraceMemory},
+      {.name = "NoTraceMemoryCtrlCAtThePause",
+       .input = kPausing,
+       .setUp = ctrlCAtThePause(),
+       .status = 200,
+       .errLine = kControlC,
+       .report = ReportIs::WholePrefix,
+       .out = kMessage,
+       .program = Program::NoTraceMemory},
+      {.name = "MohrNoTraceMemoryFailing",
+       .input = kFailing,
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::AsSetUp,
+       .program = Program::MohrNoTraceMemory},
+  };
   // The same without memory for real: every mmap refused, where strace can
   // run the program (not under an emulator) and the program needs no mmap to
   // start (a static one: the dynamic loader maps its libraries first).
@@ -1276,30 +1024,293 @@ std::vector<Row> rows() {
         "trace=mmap", "-e",        "inject=mmap:error=ENOMEM"};
     table.push_back({.name = "MmapRefusedFailing",
                      .input = kFailing,
-                     .setUp = nullptr,
                      .status = 24,
                      .errLine = kEnd24,
-                     .errSeen = true,
                      .report = ReportIs::Reference,
-                     .out = "",
-                     .program = Program::Plain,
-                     .files = {},
-                     .signal = 0,
-                     .picture = PictureIs::AsSetUp,
                      .wrapper = refuseMmap});
     table.push_back({.name = "MohrMmapRefusedFailing",
                      .input = kFailing,
-                     .setUp = nullptr,
                      .status = 24,
                      .errLine = kEnd24,
-                     .errSeen = true,
                      .report = ReportIs::AsSetUp,
-                     .out = "",
                      .program = Program::Mohr,
-                     .files = {},
-                     .signal = 0,
-                     .picture = PictureIs::AsSetUp,
                      .wrapper = refuseMmap});
+  }
+  return table;
+}
+
+// Inputs and outputs that are FIFOs or devices: never their own reader.
+std::vector<Row> fifoAndDeviceRows() {
+  return {
+      {.name = "InputFifoWriterStopsEarly",
+       .input = kFailing,
+       .setUp = inputFromFifo(kFailing),
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference},
+      {.name = "InputFifoWholeInput",
+       .input = kLong,
+       .setUp = inputFromFifo(kLong),
+       .status = 0,
+       .report = ReportIs::Reference},
+      {.name = "InputIsDevNull",
+       .input = "",
+       .setUp = linkedTo("DATOS.DAT", "/dev/null"),
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Reference},
+      {.name = "ReportIsDevNull",
+       .input = kLong,
+       .setUp = linkedTo("RESULTS.DAT", "/dev/null"),
+       .status = 0,
+       .report = ReportIs::Device},
+      {.name = "ReportIsFifo",
+       .input = kLong,
+       .setUp = reportIntoFifo(),
+       .status = 0,
+       .report = ReportIs::ReaderGotAll},
+      {.name = "ReportIsDevFull",
+       .input = kLong,
+       .setUp = linkedTo("RESULTS.DAT", "/dev/full"),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::Device},
+      {.name = "ReportFifoWithoutReader",
+       .input = kLong,
+       .setUp = outputFifoWithoutReader("RESULTS.DAT"),
+       .status = 42,
+       .errLine = diagnostic(42, "no such device", 2, "RESULTS.DAT"),
+       .report = ReportIs::Device},
+      // The report fits in the pipe: the run waits after its first record
+      // until the reader has gone.
+      {.name = "ReportFifoReaderLeaves",
+       .input = kLong,
+       .setUp = signalAfterFirstRecord(0, "RESULTS.DAT", outputFifoReaderLeaves("RESULTS.DAT")),
+       .status = 38,
+       .errLine = kWrite38,
+       .report = ReportIs::Device,
+       .program = Program::InterruptedAfterFirstRecord},
+      {.name = "MohrPictureFifoWithoutReader",
+       .input = kLong,
+       .setUp = outputFifoWithoutReader("MOHR.SVG"),
+       .status = 42,
+       .errLine = diagnostic(42, "no such device", 3, "MOHR.SVG"),
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr,
+       .picture = PictureIs::Device},
+      {.name = "MohrPictureFifoReaderLeaves",
+       .input = kLong,
+       .setUp = outputFifoReaderLeaves("MOHR.SVG"),
+       .status = 38,
+       .errLine = kPictureWrite38,
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr,
+       .picture = PictureIs::Device},
+      {.name = "MohrPictureFifoFullBeforeItsReaderReads",
+       .input = kLong,
+       .setUp = outputFifoReaderLate("MOHR.SVG"),
+       .status = 0,
+       .report = ReportIs::AsSetUp,
+       .out = kTable,
+       .program = Program::Mohr,
+       .picture = PictureIs::Device},
+      // The same-file check only where an output would destroy bytes.
+      {.name = "MohrPictureAndReportAreDevNull",
+       .input = kLong,
+       .setUp =
+           [](Scene& s) {
+             linkedTo("RESULTS.DAT", "/dev/null")(s);
+             linkedTo("MOHR.SVG", "/dev/null")(s);
+           },
+       .status = 0,
+       .report = ReportIs::Device,
+       .out = kTable,
+       .program = Program::Mohr,
+       .picture = PictureIs::Device},
+      {.name = "InputAndReportOnOneDevice",
+       .input = "",
+       .setUp =
+           [](Scene& s) {
+             linkedTo("DATOS.DAT", "/dev/null")(s);
+             linkedTo("RESULTS.DAT", "/dev/null")(s);
+           },
+       .status = 24,
+       .errLine = kEnd24,
+       .report = ReportIs::Device},
+  };
+}
+
+// Outputs that are links: to the input or the report refused before anything
+// is written or cut, elsewhere replaced.
+std::vector<Row> linkRows() {
+  return {
+      {.name = "ReportIsALinkToTheInput",
+       .input = kLong,
+       .setUp = linkedTo("RESULTS.DAT", "DATOS.DAT"),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+       .report = ReportIs::AsSetUp},
+      {.name = "ReportIsAHardLinkToTheInput",
+       .input = kLong,
+       .setUp = hardLinkedTo("RESULTS.DAT", "DATOS.DAT"),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+       .report = ReportIs::AsSetUp},
+      {.name = "ReportIsALinkToTheInputFifo",
+       .input = kLong,
+       .setUp =
+           [](Scene& s) {
+             inputFromFifo(kLong)(s);
+             linkedTo("RESULTS.DAT", "DATOS.DAT")(s);
+           },
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 2, "RESULTS.DAT"),
+       .report = ReportIs::Device},
+      {.name = "MohrPictureIsALinkToTheInput",
+       .input = kLong,
+       .setUp = linkedTo("MOHR.SVG", "DATOS.DAT"),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrPictureIsAHardLinkToTheInput",
+       .input = kLong,
+       .setUp = hardLinkedTo("MOHR.SVG", "DATOS.DAT"),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrPictureIsALinkToTheReport",
+       .input = kLong,
+       .setUp = oldReportLinkedFromPicture(linkedTo("MOHR.SVG", "RESULTS.DAT")),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrPictureIsAHardLinkToTheReport",
+       .input = kLong,
+       .setUp = oldReportLinkedFromPicture(hardLinkedTo("MOHR.SVG", "RESULTS.DAT")),
+       .status = 30,
+       .errLine = diagnostic(30, "open failure", 3, "MOHR.SVG"),
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrPictureIsALinkElsewhere",
+       .input = kLong,
+       .setUp =
+           [](Scene& s) {
+             s.folder.write("other.svg", "an older picture\n");
+             ASSERT_EQ(symlink("other.svg", s.folder.file("MOHR.SVG").c_str()), 0);
+           },
+       .status = 0,
+       .report = ReportIs::AsSetUp,
+       .out = kTable,
+       .program = Program::Mohr,
+       .files = {{"other.svg", "an older picture\n"}},
+       .picture = PictureIs::Reference},
+      // A link to a folder is replaced too: only a folder named MOHR.SVG is refused.
+      {.name = "MohrPictureIsALinkToAFolder",
+       .input = kLong,
+       .setUp = linkedTo("MOHR.SVG", "."),
+       .status = 0,
+       .report = ReportIs::AsSetUp,
+       .out = kTable,
+       .program = Program::Mohr,
+       .picture = PictureIs::Reference},
+  };
+}
+
+// The companion's own outputs: its table and usage on standard output, and
+// the picture replaced by a new file only where nothing but its bytes
+// changes; elsewhere written in place, as the older program did.
+std::vector<Row> companionRows() {
+  const Row replaced = {.name = "",
+                        .input = kLong,
+                        .status = 0,
+                        .report = ReportIs::AsSetUp,
+                        .out = kTable,
+                        .program = Program::Mohr,
+                        .picture = PictureIs::Reference};
+  struct Picture {
+    std::string name;
+    SetUp setUp;
+    unsigned mode;
+    unsigned links;
+    std::string twin = "";
+  };
+  const Picture pictures[] = {
+      {.name = "MohrPictureInAFolderTheUserMayNotWrite",
+       .setUp = othersPictureIn(0755),
+       .mode = 0666,
+       .links = 1},
+      {.name = "MohrPictureOfAnotherUserInAStickyFolder",
+       .setUp = othersPictureIn(01777),
+       .mode = 0666,
+       .links = 1},
+      {.name = "MohrPictureInAnAppendOnlyFolder",
+       .setUp = appendOnlyFolder(),
+       .mode = 0,
+       .links = 1},
+      {.name = "MohrPictureIsABindMountOfOneFile",
+       .setUp = pictureIsABindMount(),
+       .mode = 0,
+       .links = 1,
+       .twin = "bound.svg"},
+      {.name = "MohrPictureWithTwoLinks",
+       .setUp = pictureWithMode(0600, "twin.svg"),
+       .mode = 0600,
+       .links = 2,
+       .twin = "twin.svg"},
+      {.name = "MohrPictureReplacedKeepsItsMode",
+       .setUp = pictureWithMode(0600, nullptr),
+       .mode = 0600,
+       .links = 1},
+      {.name = "MohrPictureReplacedKeepsItsOddMode",
+       .setUp = pictureWithMode(0751, nullptr),
+       .mode = 0751,
+       .links = 1},
+  };
+  std::vector<Row> table = {
+      {.name = "MohrTableIntoFullDisk",
+       .input = kLong,
+       .setUp = withOutput(Output::Full),
+       .status = 38,
+       .errLine = kTableWrite38,
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrTableIntoPipeWithoutReader",
+       .input = kLong,
+       .setUp = withOutput(Output::NoReader),
+       .status = 38,
+       .errLine = kTableWrite38,
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr},
+      {.name = "MohrHelpIntoFullDisk",
+       .input = kLong,
+       .setUp = withOutput(Output::Full),
+       .status = 38,
+       .errLine = kTableWrite38,
+       .report = ReportIs::AsSetUp,
+       .program = Program::Mohr,
+       .arguments = {"--help"}},
+  };
+  for (const Picture& picture : pictures) {
+    Row row = replaced;
+    row.name = picture.name;
+    row.setUp = picture.setUp;
+    row.pictureMode = picture.mode;
+    row.pictureLinks = picture.links;
+    row.pictureTwin = picture.twin;
+    table.push_back(row);
+  }
+  return table;
+}
+
+std::vector<Row> rows() {
+  std::vector<Row> table;
+  for (auto group :
+       {descriptorRows, signalRows, limitRows, fifoAndDeviceRows, linkRows, companionRows}) {
+    for (Row& row : group())
+      table.push_back(std::move(row));
   }
   // Rows of a program this build does not have are left out.
   std::erase_if(table, [](const Row& row) { return programPath(row.program)[0] == '\0'; });
@@ -1323,75 +1334,60 @@ bool isRecordPrefix(const std::string& part, const std::string& whole) {
   return whole.compare(0, part.size(), part) == 0 && (part.empty() || allRecordsEndInCrLf(part));
 }
 
-TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
-  const Row& row = GetParam();
-  signal(SIGPIPE, SIG_IGN);  // a FIFO helper may write to a run that is gone
-  const bool companion = isCompanion(row.program);
+bool isRegular(const TempFolder& folder, const char* name) {
+  struct stat info;
+  return stat(folder.file(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
 
-  // The report (or the companion's picture and table) of the same input in
-  // plain surroundings.
-  std::string reference;
-  std::string referencePicture;
-  std::string referenceTable;
-  {
-    TempFolder plain;
-    plain.write("DATOS.DAT", row.input);
-    runProgram(targetCommand(TENSORSTATE_EXE), plain.path());
-    reference = plain.read("RESULTS.DAT");
-    if (companion) {
-      referenceTable = runProgram(targetCommand(MOHR_EXE), plain.path()).out;
-      referencePicture = plain.read("MOHR.SVG");
-    }
-  }
+// What the row's input gives in plain surroundings.
+struct Reference {
+  std::string report;
+  std::string picture;  // the companion's rows only
+  std::string table;
+};
 
+Reference plainRun(const Row& row) {
+  Reference plain;
   TempFolder folder;
   folder.write("DATOS.DAT", row.input);
-  ChildPlan plan;
-  Scene scene{folder, plan, reference, {}, nullptr, -1, 0, {}, nullptr, ""};
-  // Whatever the folder's removal cannot take back (an attribute, a mount),
-  // once every check is done.
-  struct Undo {
-    Scene& scene;
-    ~Undo() {
-      if (scene.undo)
-        scene.undo();
-    }
-  } undo{scene};
-  if (row.setUp)
-    row.setUp(scene);
-  if (!scene.skip.empty())
-    GTEST_SKIP() << scene.skip;
-  struct stat inputBefore;
-  const bool regularInput =
-      lstat(folder.file("DATOS.DAT").c_str(), &inputBefore) == 0 && S_ISREG(inputBefore.st_mode);
-  auto regular = [&folder](const char* name) {
-    struct stat info;
-    return stat(folder.file(name).c_str(), &info) == 0 && S_ISREG(info.st_mode);
-  };
-  const bool reportWasThere = regular("RESULTS.DAT");
-  const std::string reportBefore = reportWasThere ? folder.read("RESULTS.DAT") : "";
-  const bool pictureWasThere = regular("MOHR.SVG");
-  const std::string pictureBefore = pictureWasThere ? folder.read("MOHR.SVG") : "";
-
-  if (!row.wrapper.empty() && row.wrapper[0] == "strace") {
-    ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
+  runProgram(targetCommand(TENSORSTATE_EXE), folder.path());
+  plain.report = folder.read("RESULTS.DAT");
+  if (isCompanion(row.program)) {
+    plain.table = runProgram(targetCommand(MOHR_EXE), folder.path()).out;
+    plain.picture = folder.read("MOHR.SVG");
   }
-  std::vector<std::string> command = scene.user;
-  command.insert(command.end(), row.wrapper.begin(), row.wrapper.end());
-  for (const std::string& word : targetCommand(programPath(row.program)))
-    command.push_back(word);
-  command.insert(command.end(), row.arguments.begin(), row.arguments.end());
-  const ChildOutcome run = runProgram(command, folder.path(), plan);
-  if (scene.helper.joinable()) {
-    if (scene.release)
-      scene.release();
-    scene.helper.join();
-  }
+  return plain;
+}
 
+// The folder's files after the set-up, before the run.
+struct Before {
+  bool regularInput;
+  bool reportWasThere;
+  std::string report;
+  bool pictureWasThere;
+  std::string picture;
+};
+
+Before lookBefore(const TempFolder& folder) {
+  struct stat input;
+  Before before;
+  before.regularInput =
+      lstat(folder.file("DATOS.DAT").c_str(), &input) == 0 && S_ISREG(input.st_mode);
+  before.reportWasThere = isRegular(folder, "RESULTS.DAT");
+  before.report = before.reportWasThere ? folder.read("RESULTS.DAT") : "";
+  before.pictureWasThere = isRegular(folder, "MOHR.SVG");
+  before.picture = before.pictureWasThere ? folder.read("MOHR.SVG") : "";
+  return before;
+}
+
+// How the run ended, what it printed, and its diagnostic with the trace's
+// header under it.
+void checkEnding(const Row& row, const ChildOutcome& run, const Reference& plain,
+                 const TempFolder& folder) {
   EXPECT_FALSE(run.timedOut) << "the run hung";
   EXPECT_EQ(run.termSignal, row.signal) << "killed by signal " << run.termSignal;
   EXPECT_EQ(run.exitStatus, row.status) << run.err;
-  EXPECT_EQ(run.out, row.out == kTable ? referenceTable : row.out);
+  EXPECT_EQ(run.out, row.out == kTable ? plain.table : row.out);
   if (!row.errSeen) {
     EXPECT_EQ(run.err, "");
   } else if (row.errLine.empty()) {
@@ -1405,32 +1401,38 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
       EXPECT_EQ(lines[1], kHeader);
     }
   }
+}
 
-  if (regularInput) {
+// DATOS.DAT untouched, no line of it run, and what commands at the pause left.
+void checkInputAndCommands(const Row& row, const Before& before, const TempFolder& folder) {
+  if (before.regularInput) {
     EXPECT_EQ(folder.read("DATOS.DAT"), row.input) << "DATOS.DAT was written to";
   }
   EXPECT_FALSE(folder.exists("RAN")) << "a line of DATOS.DAT or RESULTS.DAT ran as a command";
   for (const auto& [name, bytes] : row.files)
     EXPECT_EQ(folder.read(name), bytes) << name;
+}
 
+void checkReport(const Row& row, const Scene& scene, const Reference& plain, const Before& before) {
+  const TempFolder& folder = scene.folder;
   // A FIFO or a device is not read back: a read could wait, or never end.
-  const bool regularReport = regular("RESULTS.DAT");
+  const bool regularReport = isRegular(folder, "RESULTS.DAT");
   const std::string report = regularReport ? folder.read("RESULTS.DAT") : "";
   switch (row.report) {
     case ReportIs::Reference:
-      EXPECT_EQ(report, reference);
+      EXPECT_EQ(report, plain.report);
       break;
     case ReportIs::Absent:
       EXPECT_FALSE(folder.exists("RESULTS.DAT"));
       break;
     case ReportIs::WholePrefix:
       EXPECT_FALSE(report.empty());
-      EXPECT_LT(report.size(), reference.size());
-      EXPECT_TRUE(isRecordPrefix(report, reference)) << report;
+      EXPECT_LT(report.size(), plain.report.size());
+      EXPECT_TRUE(isRecordPrefix(report, plain.report)) << report;
       break;
     case ReportIs::LimitPrefix: {
       std::string fits;
-      for (const std::string& record : splitRecords(reference)) {
+      for (const std::string& record : splitRecords(plain.report)) {
         if (fits.size() + record.size() + 2 > scene.limit)
           break;
         fits += record + "\r\n";
@@ -1442,62 +1444,119 @@ TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
       const bool old = report.rfind("OLD REPORT LINE 0\r\n", 0) == 0 &&
                        report.find("OLD REPORT LINE 399\r\n") != std::string::npos;
       const bool newOnly = !report.empty() && report.find("OLD") == std::string::npos &&
-                           isRecordPrefix(report, reference);
+                           isRecordPrefix(report, plain.report);
       EXPECT_TRUE(old || newOnly) << report;
       break;
     }
     case ReportIs::ReaderGotAll:
-      EXPECT_EQ(drain(scene.reportReader), reference);
+      EXPECT_EQ(drain(scene.reportReader), plain.report);
       break;
     case ReportIs::Device:
       break;
     case ReportIs::AsSetUp:
-      EXPECT_EQ(regularReport, reportWasThere);
-      EXPECT_EQ(report, reportBefore);
+      EXPECT_EQ(regularReport, before.reportWasThere);
+      EXPECT_EQ(report, before.report);
       break;
   }
+}
 
-  if (companion) {
-    const bool regularPicture = regular("MOHR.SVG");
-    const std::string picture = regularPicture ? folder.read("MOHR.SVG") : "";
-    switch (row.picture) {
-      case PictureIs::Reference:
-        EXPECT_EQ(picture, referencePicture);
-        if (!row.pictureTwin.empty()) {
-          EXPECT_EQ(folder.read(row.pictureTwin), referencePicture) << row.pictureTwin;
-        }
-        break;
-      case PictureIs::AsSetUp:
-        EXPECT_EQ(regularPicture, pictureWasThere);
-        EXPECT_EQ(picture, pictureBefore) << "MOHR.SVG changed";
-        break;
-      case PictureIs::Device:
-        break;
-    }
-    struct stat own;
-    if (lstat(folder.file("MOHR.SVG").c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
-      if (row.pictureMode != 0) {
-        EXPECT_EQ(own.st_mode & 07777, row.pictureMode) << "the mode of MOHR.SVG";
+// MOHR.SVG's bytes, and where it is a regular file, its mode and links.
+void checkPicture(const Row& row, const TempFolder& folder, const Reference& plain,
+                  const Before& before) {
+  const bool regularPicture = isRegular(folder, "MOHR.SVG");
+  const std::string picture = regularPicture ? folder.read("MOHR.SVG") : "";
+  switch (row.picture) {
+    case PictureIs::Reference:
+      EXPECT_EQ(picture, plain.picture);
+      if (!row.pictureTwin.empty()) {
+        EXPECT_EQ(folder.read(row.pictureTwin), plain.picture) << row.pictureTwin;
       }
-      if (row.pictureLinks != 0) {
-        EXPECT_EQ(own.st_nlink, row.pictureLinks) << "the links of MOHR.SVG";
-      }
+      break;
+    case PictureIs::AsSetUp:
+      EXPECT_EQ(regularPicture, before.pictureWasThere);
+      EXPECT_EQ(picture, before.picture) << "MOHR.SVG changed";
+      break;
+    case PictureIs::Device:
+      break;
+  }
+  struct stat own;
+  if (lstat(folder.file("MOHR.SVG").c_str(), &own) == 0 && S_ISREG(own.st_mode)) {
+    if (row.pictureMode != 0) {
+      EXPECT_EQ(own.st_mode & 07777, row.pictureMode) << "the mode of MOHR.SVG";
     }
-    // No run leaves a piece of a new picture behind, whatever ended it.
-    for (const std::string& entry : folder.entries()) {
-      bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG" ||
-                   entry == row.pictureTwin;
-      for (const auto& [name, bytes] : row.files)
-        known = known || entry == name;
-      EXPECT_TRUE(known) << entry << " left in the folder";
+    if (row.pictureLinks != 0) {
+      EXPECT_EQ(own.st_nlink, row.pictureLinks) << "the links of MOHR.SVG";
     }
-    if (row.signal == 0) {
-      // A link named MOHR.SVG is replaced by the picture, not followed.
-      if (row.status == 0 && row.picture != PictureIs::Device &&
-          lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
-        EXPECT_TRUE(S_ISREG(own.st_mode)) << "MOHR.SVG is still a link";
-      }
+  }
+  if (row.signal == 0) {
+    // A link named MOHR.SVG is replaced by the picture, not followed.
+    if (row.status == 0 && row.picture != PictureIs::Device &&
+        lstat(folder.file("MOHR.SVG").c_str(), &own) == 0) {
+      EXPECT_TRUE(S_ISREG(own.st_mode)) << "MOHR.SVG is still a link";
     }
+  }
+}
+
+// No run leaves a piece of a new picture behind, whatever ended it.
+void checkNothingLeftBehind(const Row& row, const TempFolder& folder) {
+  for (const std::string& entry : folder.entries()) {
+    bool known = entry == "DATOS.DAT" || entry == "RESULTS.DAT" || entry == "MOHR.SVG" ||
+                 entry == row.pictureTwin;
+    for (const auto& [name, bytes] : row.files)
+      known = known || entry == name;
+    EXPECT_TRUE(known) << entry << " left in the folder";
+  }
+}
+
+std::vector<std::string> commandOf(const Row& row, const Scene& scene) {
+  std::vector<std::string> command = scene.user;
+  command.insert(command.end(), row.wrapper.begin(), row.wrapper.end());
+  for (const std::string& word : targetCommand(programPath(row.program)))
+    command.push_back(word);
+  command.insert(command.end(), row.arguments.begin(), row.arguments.end());
+  return command;
+}
+
+TEST_P(HostileSurroundings, NoFileOrInputIsCorrupted) {
+  const Row& row = GetParam();
+  signal(SIGPIPE, SIG_IGN);  // a FIFO helper may write to a run that is gone
+  const Reference plain = plainRun(row);
+
+  TempFolder folder;
+  folder.write("DATOS.DAT", row.input);
+  ChildPlan plan;
+  Scene scene{folder, plan, plain.report, {}, nullptr, -1, 0, {}, nullptr, ""};
+  // Whatever the folder's removal cannot take back (an attribute, a mount),
+  // once every check is done.
+  struct Undo {
+    Scene& scene;
+    ~Undo() {
+      if (scene.undo)
+        scene.undo();
+    }
+  } undo{scene};
+  if (row.setUp)
+    row.setUp(scene);
+  if (!scene.skip.empty())
+    GTEST_SKIP() << scene.skip;
+  const Before before = lookBefore(folder);
+
+  if (!row.wrapper.empty() && row.wrapper[0] == "strace") {
+    ASSERT_EQ(system("strace -V >/dev/null 2>&1"), 0) << "this row needs strace (Debian: strace)";
+  }
+  const ChildOutcome run = runProgram(commandOf(row, scene), folder.path(), plan);
+  if (scene.helper.joinable()) {
+    if (scene.release)
+      scene.release();
+    scene.helper.join();
+  }
+
+  checkEnding(row, run, plain, folder);
+  checkInputAndCommands(row, before, folder);
+  checkReport(row, scene, plain, before);
+  if (isCompanion(row.program)) {
+    checkPicture(row, folder, plain, before);
+    checkNothingLeftBehind(row, folder);
   }
 }
 

@@ -3,7 +3,6 @@
 // tensors of every shape and scale: each quantity within half an ulp of the
 // exact value (the distance to it over the ulp of the float nearest it).
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <bit>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "mohr/accurate_values.h"
 #include "mohr/value_table.h"
 #include "mohr/widening.h"
+#include "mpfr_real.h"
 
 namespace {
 
@@ -35,90 +35,7 @@ struct Random {
   int below(int n) { return static_cast<int>(next() % static_cast<std::uint64_t>(n)); }
 };
 
-class Real {
- public:
-  Real() { mpfr_init2(v_, kBits); }
-  explicit Real(double x) : Real() { mpfr_set_d(v_, x, MPFR_RNDN); }
-  // The float's exact value, a subnormal one too whatever the mode.
-  explicit Real(float x) : Real() { mpfr_set_d(v_, mohr::widen(x), MPFR_RNDN); }
-  Real(const Real& o) : Real() { mpfr_set(v_, o.v_, MPFR_RNDN); }
-  Real& operator=(const Real& o) {
-    mpfr_set(v_, o.v_, MPFR_RNDN);
-    return *this;
-  }
-  ~Real() { mpfr_clear(v_); }
-  mpfr_ptr get() { return v_; }
-  mpfr_srcptr get() const { return v_; }
-
- private:
-  mpfr_t v_;
-};
-
-Real operator+(const Real& a, const Real& b) {
-  Real r;
-  mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator-(const Real& a, const Real& b) {
-  Real r;
-  mpfr_sub(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator*(const Real& a, const Real& b) {
-  Real r;
-  mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator/(const Real& a, const Real& b) {
-  Real r;
-  mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real root(const Real& a) {
-  Real r;
-  mpfr_sqrt(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real degrees(const Real& radians) {
-  Real pi;
-  mpfr_const_pi(pi.get(), MPFR_RNDN);
-  return radians * Real(180.0) / pi;
-}
-Real arcCosine(const Real& a) {
-  Real r;
-  mpfr_acos(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real cosine(const Real& a) {
-  Real r;
-  mpfr_cos(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real arcTangent2(const Real& y, const Real& x) {
-  Real r;
-  mpfr_atan2(r.get(), y.get(), x.get(), MPFR_RNDN);
-  return r;
-}
-double sign(const Real& a) {
-  return mpfr_sgn(a.get());
-}
-
-// |got - exact| over the ulp of the float nearest exact; infinite when one is
-// not finite and the other is not the same.
-double ulpsOff(float got, const Real& exact) {
-  const float nearest = mpfr_get_flt(exact.get(), MPFR_RNDN);
-  if (!std::isfinite(nearest) || !std::isfinite(got))
-    return std::bit_cast<std::uint32_t>(got) == std::bit_cast<std::uint32_t>(nearest)
-               ? 0.0
-               : static_cast<double>(INFINITY);
-  int exponent = 0;
-  std::frexp(static_cast<double>(nearest), &exponent);
-  const int ulpExponent = std::max(exponent - 24, -149);
-  Real difference = Real(got) - exact;
-  mpfr_abs(difference.get(), difference.get(), MPFR_RNDN);
-  mpfr_mul_2si(difference.get(), difference.get(), -ulpExponent, MPFR_RNDN);
-  return mpfr_get_d(difference.get(), MPFR_RNDN);
-}
+using Real = mpfr_real::Real<kBits>;
 
 // The float of a value of the form m * 2^e with m of 1 to 24 bits.
 float randomEntry(Random& r, int exponentSpread) {
@@ -302,16 +219,9 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
 
     // The first direction: w = T v with all nine entries.
     const auto& v = panel.firstVector;
-    Real w[3];
-    Real wv(0.0), vv(0.0), ww(0.0);
-    for (int i = 0; i < 3; ++i) {
-      w[i] = Real(0.0);
-      for (int j = 0; j < 3; ++j)
-        w[i] = w[i] + Real(t[i][j]) * Real(v[j]);
-      wv = wv + w[i] * Real(v[i]);
-      vv = vv + Real(v[i]) * Real(v[i]);
-      ww = ww + w[i] * w[i];
-    }
+    const mpfr_real::Traction<kBits> traction = mpfr_real::traction<kBits>(t, v);
+    const Real(&w)[3] = traction.s;
+    const Real &wv = traction.sv, &vv = traction.vv, &ww = traction.ss;
     const Real normal = wv / vv;
     Real rest(0.0);
     for (int i = 0; i < 3; ++i) {
@@ -365,23 +275,9 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
       const Real rows[3][3] = {
           {a11 - e[k], a12, a13}, {a12, a22 - e[k], a23}, {a13, a23, a33 - e[k]}};
       Real best[3];
-      Real bestLength(-1.0);
-      for (int x = 0; x < 3; ++x)
-        for (int y = x + 1; y < 3; ++y) {
-          const Real c[3] = {rows[x][1] * rows[y][2] - rows[x][2] * rows[y][1],
-                             rows[x][2] * rows[y][0] - rows[x][0] * rows[y][2],
-                             rows[x][0] * rows[y][1] - rows[x][1] * rows[y][0]};
-          const Real length = (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
-          if (mpfr_cmp(length.get(), bestLength.get()) > 0) {
-            bestLength = length;
-            for (int i = 0; i < 3; ++i)
-              best[i] = c[i];
-          }
-        }
-      const Real length = root(bestLength);
+      nullDirection(rows, best);
       Real towards(0.0);
       for (int i = 0; i < 3; ++i) {
-        best[i] = best[i] / length;
         towards = towards + best[i] * Real(a.direction[k].value[i]);
       }
       for (int i = 0; i < 3; ++i) {

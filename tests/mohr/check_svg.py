@@ -6,12 +6,14 @@ with rsvg-convert to probe their pixels.
 Usage: check_svg.py MOHR_EXE SCRATCH_DIR INPUT_FOLDER...
 
 Checks: the SVG parses, has no script, no external reference and no
-non-finite number in any attribute; for every rendered panel the large
+non-finite number in any attribute; every table row's words are placed by
+<tspan x>, with no blank that a renderer could drop; for every rendered panel the large
 circle's leftmost, rightmost and topmost pixels and the first direction's
 point stand where P1, P3 and the point's values put them, measured from the
 axes found in the picture (panels that do not show the origin are not
 probed). Fails, naming the Debian package, when rsvg-convert is missing.
 """
+import decimal
 import json
 import math
 import multiprocessing
@@ -39,6 +41,11 @@ DEGENERATE = {
     "huge-values": "3E38 0 0\n0 -3E38 0\n0 0 1\n",
     "tiny-values": "1E-30 0 0\n0 -2E-30 0\n0 0 1E-45\n",
     "no-convergence": "1 nan 0\nnan 1 0\n0 0 40\n",
+    "far-narrow": "1704.97 0.004 0\n0.004 1704.98 0\n0 0 1704.975\n",
+    "far-negative": "-50000 0.5 0\n0.5 -50001 0\n0 0 -49999\n",
+    "far-at-a-power": "1E7 1 0\n1 1E7 0\n0 0 1E7\n",
+    "far-and-tiny": "-8.712038E-15 2.4546295E-23 1.2282293E-22\n2.4546295E-23 -8.712038E-15 "
+                    "7.7080752E-23\n1.2282293E-22 7.7080752E-23 -8.712038E-15\n",
     "xml-specials": None,
 }
 failures = []
@@ -265,6 +272,61 @@ def ticks(where, panel):
     up = len(labels) - across
     if across < 2 or up < 2:
         fail(where, "%d numbered ticks across, %d up: two at least on each axis" % (across, up))
+        return
+    row = max(rows.values(), key=len)
+    spaced(where, "across", [(float(e.get("x")), e.text) for e in row],
+           [float(t.get("x1")) for t in panel.iter(SVG + "line")
+            if t.get("class") == "tick" and t.get("y1") != t.get("y2")])
+    # The shear axis has no tick at 0: the normal axis stands there.
+    spaced(where, "up", [(-float(e.get("y")), e.text) for e in labels if e not in row],
+           [-float(t.get("y1")) for t in panel.iter(SVG + "line")
+            if t.get("class") in ("tick", "axis") and t.get("y1") == t.get("y2")])
+
+
+def spaced(where, axis, labels, tick_places):
+    """The labels of one axis are multiples of its tick step, a round number
+    found from the tick marks' spacing and the labels' values, written with no
+    digit finer than the step's last one: the exact decimal of each tick, not
+    the digits of a binary product."""
+    tick_places.sort()
+    if len(labels) < 2 or len(tick_places) < 2:
+        return
+    pitch = min(b - a for a, b in zip(tick_places, tick_places[1:]))
+    (x0, t0), (x1, t1) = min(labels), max(labels)
+    v0, v1 = decimal.Decimal(t0), decimal.Decimal(t1)
+    if x1 - x0 < pitch / 2:
+        return
+    rough = (v1 - v0) / decimal.Decimal(repr((x1 - x0) / pitch))
+    power = decimal.Decimal(1).scaleb(rough.adjusted())
+    step = min((m * power for m in (1, 2, 5, 10)), key=lambda c: abs(math.log(c / rough)))
+    last = step.normalize().as_tuple().exponent
+    for _, text in labels:
+        value = decimal.Decimal(text)
+        if value % step != 0:
+            fail(where, "%s tick label %s is no multiple of the step %s" % (axis, text, step))
+        elif value != 0 and value.normalize().as_tuple().exponent < last:
+            fail(where, "%s tick label %s has digits below the step %s" % (axis, text, step))
+        elif "e" in text and text.split("e")[0] != str(decimal.Decimal(text.split("e")[0]).normalize()) \
+                and "." in text.split("e")[0]:
+            fail(where, "%s tick label %s has a trailing zero" % (axis, text))
+
+
+def table_rows(where, panel):
+    """Every row of a panel's table places each of its words by a <tspan x>: no
+    text outside a tspan and no blank (plain or no-break) inside one, so that no
+    renderer can drop a row's indentation or its columns' spacing."""
+    groups = [g for g in panel.iter(SVG + "g") if "Mono" in (g.get("font-family") or "")]
+    rows = [t for g in groups for t in g.iter(SVG + "text")]
+    if not rows:
+        fail(where, "no table rows")
+    for row in rows:
+        if (row.text or "").strip() or any((s.tail or "").strip() for s in row):
+            fail(where, "text outside a tspan in row %r" % "".join(row.itertext()))
+        for span in row:
+            if span.tag != SVG + "tspan" or span.get("x") is None:
+                fail(where, "a %s without x in a table row" % span.tag)
+            elif re.search(r"[ \u00a0]", span.text or ""):
+                fail(where, "a blank inside a tspan: %r" % span.text)
 
 
 def check_run(mohr, folder, renderer):
@@ -294,6 +356,7 @@ def check_run(mohr, folder, renderer):
         far = ["".join(g.itertext()).find("The origin is not shown") >= 0 for g in panels]
         for index, g in enumerate(panels):
             ticks(where + " panel %d" % (index + 1), g)
+            table_rows(where + " panel %d" % (index + 1), g)
         png = os.path.join(folder, "MOHR.png")
         subprocess.run([renderer, "-o", png, svg], check=True)
         probe(where, png, table(values), panel_lefts(root), far)

@@ -11,6 +11,7 @@
 
 #include "mohr_table.h"
 #include "support/child_run.h"
+#include "support/diagnostic.h"
 #include "support/input_text.h"
 
 namespace {
@@ -212,12 +213,8 @@ TEST_P(PictureFailures, EndTheRunInTheMainProgramsForm) {
   ChildPlan plan;
   plan.inputMode = Input::Closed;
   const ChildOutcome run = test_support::runProgram(argv, folder.path(), plan);
-  EXPECT_EQ(run.exitStatus, c.status);
-  const std::string expected = "textio: severe (" + std::to_string(c.status) + "): " + c.message +
-                               ", unit 3, file " + folder.file("MOHR.SVG");
-  EXPECT_EQ(firstLine(run.err), expected);
-  EXPECT_NE(run.err.find(test_support::kHeader), std::string::npos);
-  EXPECT_EQ(run.out, "");
+  test_support::expectDiagnostic(
+      run, c.status, std::string(c.message) + ", unit 3, file " + folder.file("MOHR.SVG"));
   EXPECT_EQ(folder.read("DATOS.DAT"), datos);
   EXPECT_FALSE(folder.exists("RESULTS.DAT"));
   if (what == "read-only") {

@@ -72,7 +72,7 @@ const std::string* findRecord(const std::vector<std::string>& pass, const std::s
 
 // The report's float where the row shows it, else the row's own value, which
 // then prints as the report's field does.
-float value(const mohr_test::PanelTable& panel, const std::string& label) {
+float value(const mohr_test::PrintedPanel& panel, const std::string& label) {
   const auto row = panel.rows.find(label);
   const auto report = panel.report.find(label);
   float v = 0.0f;

@@ -6,8 +6,8 @@
 
 namespace mohr_test {
 
-std::vector<PanelTable> parseTable(const std::string& text) {
-  std::vector<PanelTable> panels;
+std::vector<PrintedPanel> parseTable(const std::string& text) {
+  std::vector<PrintedPanel> panels;
   std::istringstream lines(text);
   std::string line;
   std::string lastPrincipal;

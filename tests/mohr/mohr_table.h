@@ -8,7 +8,7 @@
 
 namespace mohr_test {
 
-struct PanelTable {
+struct PrintedPanel {
   std::string title;
   bool notConverged = false;
   bool notFinite = false;  // an entry of the tensor is not a finite number
@@ -20,7 +20,7 @@ struct PanelTable {
   std::map<std::string, std::string> report;
 };
 
-std::vector<PanelTable> parseTable(const std::string& text);
+std::vector<PrintedPanel> parseTable(const std::string& text);
 
 // The float a value text stands for ("NaN", "Infinity", "-Infinity"
 // included); false when the text is not one.

@@ -261,7 +261,7 @@ void PrintTo(const BitsCase& c, std::ostream* os) {
 class AccurateBits : public testing::TestWithParam<BitsCase> {};
 
 float tableValue(const PanelValues& panel, const char* key) {
-  static PanelTable table;
+  static PanelRows table;
   AccurateValues accurate;
   computeAccurate(panel, accurate);
   buildTable(panel, accurate, table);
@@ -412,6 +412,53 @@ INSTANTIATE_TEST_SUITE_P(Table, ValueText,
                                          NotationCase{kNaN, true, "NaN"},
                                          NotationCase{-kInf, false, "-Infinity"},
                                          NotationCase{fromBits(1u), false, "1e-45"}));
+
+void keepLines(void* context, const char* bytes, int length) {
+  static_cast<std::string*>(context)->append(bytes, static_cast<std::size_t>(length)).append("\n");
+}
+
+// The table's lines of a panel, each with its line end.
+std::string tableLinesOf(const PanelValues& panel) {
+  static AccurateValues a;
+  static PanelRows table;
+  computeAccurate(panel, a);
+  buildTable(panel, a, table);
+  std::string lines;
+  panelTableLines(panel, table, keepLines, &lines);
+  return lines;
+}
+
+std::string rowOf(const std::string& lines, const std::string& label, int which = 0) {
+  std::size_t at = 0;
+  for (int i = 0; i <= which; ++i) {
+    at = lines.find("\n" + label, at + 1);
+    if (at == std::string::npos)
+      return "";
+  }
+  return lines.substr(at + 1, lines.find('\n', at + 1) - at - 1);
+}
+
+// A direction's component and an angle far below the fixed column's range
+// take the exponent on their own row; the rows beside them stay fixed.
+TEST(TableNotation, AFarOffDirectionOrAngleTakesTheExponentOnItsOwnRow) {
+  const std::string lines =
+      tableLinesOf(panelFor({{100, 1e-30f, 0}, {1e-30f, 50, 0}, {0, 0, 10}}, {1, 1, 1}, {0, 0, 1}));
+  const std::string direction = rowOf(lines, "    direction");
+  const std::string angles = rowOf(lines, "    angles to x, y, z");
+  EXPECT_NE(direction.find(" 2e-32 "), std::string::npos) << direction;
+  EXPECT_EQ(direction.find("0.000"), std::string::npos) << direction;
+  EXPECT_NE(angles.find(" 1.1459156e-30 "), std::string::npos) << angles;
+  EXPECT_NE(angles.find(" 90 "), std::string::npos) << angles;
+  // The report's choice of a direction inside a repeated value likewise.
+  PanelValues repeated = panelFor({{4, 1, 1}, {1, 4, 1}, {1, 1, 4}}, {1, 0, 0}, {0, 1, 1});
+  const float chosen[3] = {0.7071068f, -0.7071068f, 5.9604645e-08f};
+  std::memcpy(repeated.direction[1], chosen, sizeof chosen);
+  const std::string choice = rowOf(tableLinesOf(repeated), "    direction", 1);
+  EXPECT_NE(choice.find("choice: 0.7071068 -0.7071068 5.9604645e-08"), std::string::npos) << choice;
+  const std::string third = rowOf(lines, "    direction", 2).substr(16);
+  EXPECT_EQ(third.find('e'), std::string::npos) << third;
+  EXPECT_NE(third.find(" 1"), std::string::npos) << third;
+}
 
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
 // code point; the control bytes 0x80 to 0x9F become U+FFFD.
@@ -570,6 +617,24 @@ INSTANTIATE_TEST_SUITE_P(Table, TickSteps,
                                          StepCase{0.0003, 7, 5, -5}, StepCase{550000, 7, 1, 5},
                                          StepCase{31, 7, 5, 0}, StepCase{3e-40, 7, 5, -41},
                                          StepCase{6.8e38, 7, 1, 38}));
+
+// Far from the origin and narrow: 1000 and 1000 + 2^-40 a hundred pixels
+// either side of the middle, where the origin's column is 2^49 pixels away.
+TEST(FitView, KeepsTheColumnsOfANarrowViewFarFromTheOrigin) {
+  const ViewMap map = fitView({1000, 1000 + 0x1p-40}, {-0x1p-41, 0x1p-41}, Frame{0, 0, 400, 200});
+  EXPECT_EQ(map.x(1000), 100.0);
+  EXPECT_EQ(map.x(1000 + 0x1p-40), 300.0);
+  EXPECT_EQ(map.y(0x1p-41), 0.0);
+  EXPECT_EQ(map.normalAt(300.0), 1000 + 0x1p-40);
+}
+
+TEST(TickIndices, NoneWhereAnIndexWouldPassTheLimit) {
+  const TickStep step = chooseTickStep(1e-12, 10);
+  const TickIndices t = tickIndices({1000.0, 1000.0 + 1e-12}, step);
+  EXPECT_GT(t.first, t.last);
+  const TickIndices near = tickIndices({1.0, 1.0 + 1e-12}, step);  // 1e13 ticks from 0
+  EXPECT_LE(near.first, near.last);
+}
 
 TEST(TickIndices, EveryMultipleInsideTheRange) {
   const TickStep step = chooseTickStep(1.0, 10);  // 0.1

@@ -5,7 +5,6 @@
 // too: the invariants, the deviator's and the discriminant fit 4096 bits. The
 // corpus's size comes from MOHR_CORPUS_INPUTS, else the build's sample.
 #include <gtest/gtest.h>
-#include <mpfr.h>
 
 #include <bit>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
 #include "mohr/widening.h"
+#include "mpfr_real.h"
 #include "structured_corpus.h"
 
 namespace {
@@ -27,122 +27,7 @@ using mohr::PanelValues;
 
 constexpr mpfr_prec_t kBits = 4096;
 
-class Real {
- public:
-  Real() { mpfr_init2(v_, kBits); }
-  explicit Real(double x) : Real() { mpfr_set_d(v_, x, MPFR_RNDN); }
-  explicit Real(float x) : Real() { mpfr_set_d(v_, mohr::widen(x), MPFR_RNDN); }
-  Real(const Real& o) : Real() { mpfr_set(v_, o.v_, MPFR_RNDN); }
-  Real& operator=(const Real& o) {
-    mpfr_set(v_, o.v_, MPFR_RNDN);
-    return *this;
-  }
-  ~Real() { mpfr_clear(v_); }
-  mpfr_ptr get() { return v_; }
-  mpfr_srcptr get() const { return v_; }
-
- private:
-  mpfr_t v_;
-};
-
-Real operator+(const Real& a, const Real& b) {
-  Real r;
-  mpfr_add(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator-(const Real& a, const Real& b) {
-  Real r;
-  mpfr_sub(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator*(const Real& a, const Real& b) {
-  Real r;
-  mpfr_mul(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real operator/(const Real& a, const Real& b) {
-  Real r;
-  mpfr_div(r.get(), a.get(), b.get(), MPFR_RNDN);
-  return r;
-}
-Real root(const Real& a) {
-  Real r;
-  mpfr_sqrt(r.get(), a.get(), MPFR_RNDN);
-  return r;
-}
-Real degrees(const Real& radians) {
-  Real pi;
-  mpfr_const_pi(pi.get(), MPFR_RNDN);
-  return radians * Real(180.0) / pi;
-}
-Real arcTangent2(const Real& y, const Real& x) {
-  Real r;
-  mpfr_atan2(r.get(), y.get(), x.get(), MPFR_RNDN);
-  return r;
-}
-int sign(const Real& a) {
-  return mpfr_sgn(a.get());
-}
-
-// The float nearest the exact value, subnormal ones included.
-float nearest(const Real& exact) {
-  mpfr_t f;
-  mpfr_init2(f, 24);
-  const int t = mpfr_set(f, exact.get(), MPFR_RNDN);
-  mpfr_subnormalize(f, t, MPFR_RNDN);
-  float result;
-  mpfr_t limit;
-  mpfr_init2(limit, 24);
-  mpfr_set_ui_2exp(limit, 1, 128, MPFR_RNDN);
-  const bool overflows = mpfr_inf_p(f) || mpfr_cmpabs(f, limit) >= 0;
-  mpfr_clear(limit);
-  if (overflows) {
-    result = sign(exact) < 0 ? -INFINITY : INFINITY;
-  } else if (mpfr_zero_p(f)) {
-    result = 0.0f;
-  } else {
-    long exponent = 0;
-    const double mantissa = mpfr_get_d_2exp(&exponent, f, MPFR_RNDN);  // in [0.5, 1)
-    const std::int64_t m = static_cast<std::int64_t>(std::ldexp(std::fabs(mantissa), 24));
-    // m * 2^(exponent - 24), built from the bits
-    std::int64_t e = exponent - 24;
-    std::int64_t bits = 0;
-    std::int64_t mm = m;
-    while (e < -149) {
-      mm >>= 1;
-      ++e;
-    }
-    while (mm >= (1 << 24)) {
-      mm >>= 1;
-      ++e;
-    }
-    while (mm > 0 && mm < (1 << 23) && e > -149) {
-      mm <<= 1;
-      --e;
-    }
-    bits = ((e + 149) << 23) + mm;
-    result =
-        std::bit_cast<float>(static_cast<std::uint32_t>(bits) | (mantissa < 0 ? 0x80000000u : 0u));
-  }
-  mpfr_clear(f);
-  return result;
-}
-
-// |got - exact| in ulps of the float nearest exact.
-double ulpsOff(float got, const Real& exact) {
-  const float n = nearest(exact);
-  if (std::isnan(got))
-    return HUGE_VAL;
-  if (!std::isfinite(n) || !std::isfinite(got))
-    return got == n ? 0.0 : HUGE_VAL;
-  int exponent = 0;
-  std::frexp(static_cast<double>(mohr::widen(n)), &exponent);
-  const int ulpExponent = n == 0.0f ? -149 : std::max(exponent - 24, -149);
-  Real difference = Real(got) - exact;
-  mpfr_abs(difference.get(), difference.get(), MPFR_RNDN);
-  mpfr_mul_2si(difference.get(), difference.get(), -ulpExponent, MPFR_RNDN);
-  return mpfr_get_d(difference.get(), MPFR_RNDN);
-}
+using Real = mpfr_real::Real<kBits>;
 
 struct Tally {
   const char* name;
@@ -393,16 +278,9 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
 
     // The first direction: w = T v with all nine entries, n = v / |v|.
     const auto& v = panel.firstVector;
-    Real w[3];
-    Real wv(0.0), vv(0.0), ww(0.0);
-    for (int i = 0; i < 3; ++i) {
-      w[i] = Real(0.0);
-      for (int j = 0; j < 3; ++j)
-        w[i] = w[i] + Real(t[i][j]) * Real(v[j]);
-      wv = wv + w[i] * Real(v[i]);
-      vv = vv + Real(v[i]) * Real(v[i]);
-      ww = ww + w[i] * w[i];
-    }
+    const mpfr_real::Traction<kBits> traction = mpfr_real::traction<kBits>(t, v);
+    const Real(&w)[3] = traction.s;
+    const Real &wv = traction.sv, &vv = traction.vv, &ww = traction.ss;
     const bool firstExists = sign(vv) != 0;
     const Real normal = firstExists ? wv / vv : zero;
     Real rest(0.0);
@@ -473,23 +351,9 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
                                {den3 * a12, den3 * a22 - c[k], den3 * a23},
                                {den3 * a13, den3 * a23, den3 * a33 - c[k]}};
       Real best[3];
-      Real bestLength(-1.0);
-      for (int x = 0; x < 3; ++x)
-        for (int y = x + 1; y < 3; ++y) {
-          const Real c[3] = {rows[x][1] * rows[y][2] - rows[x][2] * rows[y][1],
-                             rows[x][2] * rows[y][0] - rows[x][0] * rows[y][2],
-                             rows[x][0] * rows[y][1] - rows[x][1] * rows[y][0]};
-          const Real length = (c[0] * c[0] + c[1] * c[1]) + c[2] * c[2];
-          if (mpfr_cmp(length.get(), bestLength.get()) > 0) {
-            bestLength = length;
-            for (int i = 0; i < 3; ++i)
-              best[i] = c[i];
-          }
-        }
-      const Real length = root(bestLength);
+      nullDirection(rows, best);
       Real towards(0.0);
       for (int i = 0; i < 3; ++i) {
-        best[i] = best[i] / length;
         towards = towards + best[i] * Real(a.direction[k].defined ? a.direction[k].value[i] : 0.0f);
       }
       for (int i = 0; i < 3; ++i)

@@ -158,7 +158,7 @@ int structuredInput(long index, mohr::PanelValues& p) {
       float e = static_cast<float>(m[i][j]);
       for (int steps = r.between(1, 3); steps > 0; --steps)
         e = std::nextafter(e, r.below(2) == 0 ? INFINITY : -INFINITY);
-      m[i][j] = e;
+      m[i][j] = static_cast<double>(e);
       break;
     }
     case 5: {  // mixed magnitudes 1e-30 to 1e30

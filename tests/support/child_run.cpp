@@ -75,4 +75,12 @@ std::vector<std::string> splitLines(const std::string& text) {
   return lines;
 }
 
+std::string exampleInput() {
+  return readFile(EXAMPLES_DIR "/stress-to-strain/DATOS.DAT");
+}
+
+std::string exampleReport() {
+  return readFile(EXAMPLES_DIR "/stress-to-strain/RESULTS.DAT");
+}
+
 }  // namespace test_support

@@ -13,6 +13,11 @@
 
 namespace test_support {
 
+// The system this build is for: the tests of both systems' twins keep one
+// body, with each system's expectations in its rows.
+enum class System { Posix, Win32 };
+extern const System kSystem;
+
 // The first line of every stack trace, blanks included.
 inline constexpr char kHeader[] =
     "Image              PC                Routine            Line        Source             ";
@@ -92,6 +97,30 @@ struct ReadOnlyRun {
 // immutable attribute. `possible` false, with the reason in `way`, where
 // neither works.
 ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std::string& program);
+
+// Another program's hold on a file: `path` (made if missing) open for
+// reading and writing and shared with nobody, for the holder's lifetime. Only
+// Windows has such holds; on POSIX nothing is held.
+class UnsharedHold {
+ public:
+  explicit UnsharedHold(const std::string& path);
+  ~UnsharedHold();
+  UnsharedHold(const UnsharedHold&) = delete;
+  UnsharedHold& operator=(const UnsharedHold&) = delete;
+  bool held() const { return handle_ != nullptr; }
+
+ private:
+  void* handle_ = nullptr;
+};
+
+// The example input the README runs (examples/stress-to-strain), and its report.
+std::string exampleInput();
+std::string exampleReport();
+
+// The report's first record, as every run writes it.
+inline constexpr char kVersionRecord[] =
+    " VERSI\xD3N DEL D\xCD"
+    "A:13/08/2024   ";
 
 // The records of a report without their CR LF; a trailing piece without CR LF
 // is a last record.

@@ -261,4 +261,10 @@ ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std:
   return run;
 }
 
+const System kSystem = System::Posix;
+
+UnsharedHold::UnsharedHold(const std::string&) {}
+
+UnsharedHold::~UnsharedHold() = default;
+
 }  // namespace test_support

@@ -224,4 +224,18 @@ ReadOnlyRun makeReadOnly(TempFolder& folder, const std::string& name, const std:
   return run;
 }
 
+const System kSystem = System::Win32;
+
+UnsharedHold::UnsharedHold(const std::string& path) {
+  const HANDLE handle = CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle != INVALID_HANDLE_VALUE)
+    handle_ = handle;
+}
+
+UnsharedHold::~UnsharedHold() {
+  if (handle_ != nullptr)
+    CloseHandle(handle_);
+}
+
 }  // namespace test_support

@@ -9,10 +9,7 @@
 #include "textio/failures/platform.h"
 #include "textio/failures/routine_name.h"
 #include "textio/failures/text_buffer.h"
-
-#if TEXTIO_HAVE_LIBBACKTRACE
-#include <backtrace.h>
-#endif
+#include "textio/failures/trace_names.h"
 
 namespace textio {
 namespace {
@@ -128,74 +125,33 @@ bool appendUnnamedFrame(TextBuffer& out, std::size_t capacity, const char* modul
   return appendLine(out, line, capacity);
 }
 
-#if TEXTIO_HAVE_LIBBACKTRACE
-
-backtrace_state* traceState = nullptr;  // made at the first failure, never at start
-
-void ignoreError(void*, const char*, int) {}
-
-struct FrameDetail {
+// One frame's lines, with the names the debug information gives.
+struct FrameLines {
   TextBuffer* out;
   std::size_t capacity;
   const char* module;
   std::uintptr_t address;
-  std::uintptr_t lookup;
-  int lines;
   bool room;
 };
 
-void takeSymbol(void* data, std::uintptr_t, const char* symbol, std::uintptr_t, std::uintptr_t) {
-  *static_cast<const char**>(data) = symbol;
-}
-
-void putDetail(FrameDetail& frame, const char* function, int lineNumber, const char* source) {
-  const char* symbol = function;
-  // No state (the library could not get memory): the frame keeps its module
-  // and address, and its routine is unknown.
-  if (symbol == nullptr && traceState != nullptr)
-    backtrace_syminfo(traceState, frame.lookup, takeSymbol, ignoreError, &symbol);
+bool appendNamedLine(void* data, const char* symbol, int lineNumber, const char* source) {
+  FrameLines& frame = *static_cast<FrameLines*>(data);
   char routine[256];
   routineName(symbol, routine, sizeof routine);
   char text[kMaxLine];
   TextBuffer line(text, sizeof text);
   putFrameLine(line, frame.module, frame.address, routine, lineNumber, source);
   frame.room = frame.room && appendLine(*frame.out, line, frame.capacity);
-  ++frame.lines;
-}
-
-// Once for the routine of the frame, and once more for each routine inlined
-// into it at that address, innermost first.
-int takeDetail(void* data, std::uintptr_t, const char* source, int lineNumber,
-               const char* function) {
-  FrameDetail& frame = *static_cast<FrameDetail*>(data);
-  putDetail(frame, function, lineNumber, source);
-  return frame.room ? 0 : 1;
+  return frame.room;
 }
 
 bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
                  std::uintptr_t lookup) {
-  if (!failures_platform::debugInformationCovers(lookup))
-    return appendUnnamedFrame(out, capacity, module, address);
-  if (traceState == nullptr)
-    traceState =
-        backtrace_create_state(failures_platform::executablePath(), 0, ignoreError, nullptr);
-  FrameDetail frame = {&out, capacity, module, address, lookup, 0, true};
-  if (traceState != nullptr)
-    backtrace_pcinfo(traceState, lookup, takeDetail, ignoreError, &frame);
-  // Nothing known of the address at all (the executable could not be read).
-  if (frame.lines == 0)
-    putDetail(frame, nullptr, 0, nullptr);
-  return frame.room;
-}
-
-#else
-
-bool appendFrame(TextBuffer& out, std::size_t capacity, const char* module, std::uintptr_t address,
-                 std::uintptr_t) {
+  FrameLines frame = {&out, capacity, module, address, true};
+  if (nameFrame(lookup, appendNamedLine, &frame) > 0)
+    return frame.room;
   return appendUnnamedFrame(out, capacity, module, address);
 }
-
-#endif
 
 }  // namespace
 

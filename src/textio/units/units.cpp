@@ -462,7 +462,8 @@ void openUnit(int unit, const char* name, OpenStatus status) {
   }
   u.regular = file.regular;
   u.readOnly = file.readOnly;
-  u.truncateAtNextWrite = true;
+  // A file just made has nothing after its first record to cut.
+  u.truncateAtNextWrite = !file.fresh;
 }
 
 void keepOutputsApartFrom(const char* name) {

@@ -14,13 +14,12 @@ enum class OpenStatus {
   Replace,  // written as a new file that takes the name at the normal end
 };
 
-// Opens `name` and binds it to `unit`, positioned at its start and marked
-// truncate-at-next-write: read-write if the system allows, else (Unknown)
-// read-only for an existing file that refuses writing. On POSIX, a file that
-// must exist and is not a regular file (a FIFO, a character device) is opened
-// read-only, an output FIFO write-only, so that the run is never its own
-// reader (no reader: failure 42); Windows tells neither by its name. An
-// output that is a regular file or a FIFO the run already has open, or one
+// Opens `name` and binds it to `unit`, positioned at its start and, unless it
+// is a file just made, marked truncate-at-next-write: read-write if the system allows, else
+// (Unknown) read-only for an existing file that refuses writing. On POSIX, a file that must exist
+// and is not a regular file (a FIFO, a character device) is opened read-only, an output FIFO
+// write-only, so that the run is never its own reader (no reader: failure 42); Windows tells
+// neither by its name. An output that is a regular file or a FIFO the run already has open, or one
 // kept apart, is failure 30 before it is opened; a device is not. Replace
 // writes a new file beside `name` that takes its place at `finishRun` and is
 // removed at any end that can be caught, so the older file stays whole until
@@ -67,13 +66,12 @@ std::size_t readUnitBytes(int unit, char* buffer, std::size_t capacity);
 
 // Writes one record and its CR LF in one system write; the record is in the
 // file when this returns. The first record written cuts off what followed it
-// in a regular file, with every event from outside that would end the run
-// held back across both steps (holdEndingSignals: on POSIX only SIGKILL can
-// still fall between them, on Windows nothing but the end of the process);
-// the write to a FIFO or a device, which may wait, holds nothing.
-// A read-only unit is failure 47 (nothing written), a refused or short write,
-// a refused cut or a record of more than 64 KiB with its CR LF failure 38; a
-// short write is cut back to the last whole record first.
+// in a regular file written in place (not in a file the opening made), with every event from
+// outside that would end the run held back across both steps (holdEndingSignals: on POSIX only
+// SIGKILL can still fall between them, on Windows nothing but the end of the process); the write to
+// a FIFO or a device, which may wait, holds nothing. A read-only unit is failure 47 (nothing
+// written), a refused or short write, a refused cut or a record of more than 64 KiB with its CR LF
+// failure 38; a short write is cut back to the last whole record first.
 void appendRecord(int unit, const char* bytes, std::size_t length);
 
 // The full path name of a unit's file, as diagnostics name it: known from the

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "support/child_run.h"
 #include "support/scratch_folder_test.h"
 #include "textio/units/units.h"
 #include "textio/writers/fixed_layout_writer.h"
@@ -54,11 +55,10 @@ TEST_F(ReportFileTest, RecordsReachTheFileWithCrLf) {
                                                       text("j+"), real("-0.8"), text("k")});
   textio::writeFixedRecord(textio::LayoutInputTensorRow,
                            {real("1.0"), real("2.0"), real("3.0"), real("0x00000001")});
-  EXPECT_EQ(contents(), std::string(" \r\n"
-                                    " VERSI\xD3N DEL D\xCD"
-                                    "A:13/08/2024   \r\n"
-                                    "  0.0000000E+00\r\n"
-                                    " ") +
+  EXPECT_EQ(contents(), std::string(" \r\n") + test_support::kVersionRecord +
+                            "\r\n"
+                            "  0.0000000E+00\r\n"
+                            " " +
                             std::string(79, 'a') +
                             "\r\n"
                             " a\r\n"

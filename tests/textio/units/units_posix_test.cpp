@@ -1,5 +1,3 @@
-#include "textio/units/units.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
@@ -21,8 +19,10 @@
 #include <thread>
 
 #include "support/child_run.h"
+#include "support/diagnostic.h"
 #include "support/forked_child.h"
 #include "textio/failures/failure.h"
+#include "textio/units/units.h"
 
 // The system calls behind each record, counted by wrapping them at link time
 // (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).
@@ -68,14 +68,13 @@ int __wrap_ftruncate(int fd, off_t length) {
 namespace {
 
 using test_support::ChildOutcome;
+using test_support::expectDiagnostic;
 using test_support::runChild;
 using test_support::splitLines;
 using test_support::TempFolder;
 using textio::kInputUnit;
 using textio::kReportUnit;
 using textio::OpenStatus;
-
-using test_support::kHeader;
 
 void resetCounts() {
   writeCalls = 0;
@@ -86,18 +85,6 @@ void resetCounts() {
 
 void append(int unit, const std::string& record) {
   textio::appendRecord(unit, record.data(), record.size());
-}
-
-// A run that ended with `number`: its one diagnostic line and the stack
-// trace header after it, all in one write to standard error, nothing else.
-void expectFailure(const ChildOutcome& run, int number, const std::string& message) {
-  EXPECT_EQ(run.exitStatus, number) << run.err;
-  const auto lines = splitLines(run.err);
-  ASSERT_GE(lines.size(), 2u) << run.err;
-  EXPECT_EQ(lines[0], "textio: severe (" + std::to_string(number) + "): " + message);
-  EXPECT_EQ(lines[1], kHeader);
-  EXPECT_EQ(run.errWrites, 1);
-  EXPECT_EQ(run.out, "");
 }
 
 // Each test has a folder of its own as current directory.
@@ -178,9 +165,9 @@ TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
     const auto before = own.entries();
     const ChildOutcome run =
         runChild(own.path(), [&c] { textio::openUnit(c.unit, c.name, c.status); });
-    expectFailure(run, c.failure,
-                  std::string(c.message) + ", unit " + std::to_string(c.unit) + ", file " +
-                      own.path() + "/" + c.name);
+    expectDiagnostic(run, c.failure,
+                     std::string(c.message) + ", unit " + std::to_string(c.unit) + ", file " +
+                         own.path() + "/" + c.name);
     EXPECT_EQ(own.entries(), before) << "the failed opening left something behind";
   }
 }
@@ -193,14 +180,14 @@ TEST_F(UnitsTest, TooManyOpenFilesIsAnOpenFailure) {
     setrlimit(RLIMIT_NOFILE, &limit);
     textio::openUnit(kReportUnit, "RESULTS.DAT", OpenStatus::Unknown);
   });
-  expectFailure(run, 30, "open failure, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(run, 30, "open failure, unit 2, file " + folder.file("RESULTS.DAT"));
 }
 
 TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
   // An absolute name is its own full path name.
   ChildOutcome run =
       inChild([] { textio::openUnit(kInputUnit, "/gone-folder/DATOS.DAT", OpenStatus::Old); });
-  expectFailure(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
+  expectDiagnostic(run, 29, "file not found, unit 1, file /gone-folder/DATOS.DAT");
 
   // A current directory near PATH_MAX is named whole, and so is one past it.
   const std::string step(200, 'd');
@@ -215,7 +202,7 @@ TEST_F(UnitsTest, FullPathNameIsFormedEvenWhenTheFileIsMissing) {
           _exit(125);
       textio::openUnit(kInputUnit, "DATOS.DAT", OpenStatus::Old);
     });
-    expectFailure(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
+    expectDiagnostic(run, 29, "file not found, unit 1, file " + expected + "/DATOS.DAT");
     // The chain is too deep for a path-based removal.
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
     for (int i = 0; i < depth; ++i)
@@ -294,7 +281,7 @@ TEST_F(UnitsTest, ReadErrorIsFailure39) {
     char chunk[16];
     textio::readUnitBytes(kInputUnit, chunk, sizeof chunk);
   });
-  expectFailure(run, 39, "error during read, unit 1, file /proc/self/mem");
+  expectDiagnostic(run, 39, "error during read, unit 1, file /proc/self/mem");
 }
 
 // --- Records ---------------------------------------------------------------
@@ -332,6 +319,36 @@ TEST_F(UnitsTest, FirstRecordCutsTheOldReportAndLaterOnesExtendIt) {
   EXPECT_EQ(truncateCalls, 1);
 }
 
+// A replacing unit cuts only a file it writes in place: the new file it
+// made has nothing to cut, an older picture with two links (written in
+// place) loses its longer tail.
+TEST_F(UnitsTest, FirstRecordCutsOnlyAFileWrittenInPlace) {
+  struct {
+    const char* what;
+    bool twoLinks;
+    int cuts;
+  } cases[] = {{"no older file", false, 0}, {"older file with two links", true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    if (c.twoLinks) {
+      own.write("MOHR.SVG", std::string(5000, 'X'));
+      ASSERT_EQ(link(own.file("MOHR.SVG").c_str(), own.file("twin.svg").c_str()), 0);
+    }
+    const ChildOutcome run = runChild(own.path(), [] {
+      textio::openUnit(3, "MOHR.SVG", OpenStatus::Replace);
+      resetCounts();
+      append(3, "picture");
+      append(3, "more");
+      if (truncateCalls != 0)
+        _exit(100 + truncateCalls);
+      textio::finishRun();
+    });
+    EXPECT_EQ(run.exitStatus, c.cuts == 0 ? 0 : 100 + c.cuts) << run.err;
+    EXPECT_EQ(own.read("MOHR.SVG"), "picture\r\nmore\r\n");
+  }
+}
+
 TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
   struct {
     const char* what;
@@ -355,7 +372,7 @@ TEST_F(UnitsTest, RefusedWriteOrCutIsFailure38) {
       refuseNextCut = c.refuseCut;
       append(kReportUnit, "a record");
     });
-    expectFailure(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
+    expectDiagnostic(run, 38, "error during write, unit 2, file " + own.file("RESULTS.DAT"));
   }
 }
 
@@ -367,7 +384,7 @@ TEST_F(UnitsTest, ARecordLongerThanTheUnitsTakeIsFailure38AndNotWritten) {
     append(kReportUnit, "kept");
     append(kReportUnit, std::string(kLongestRecord + 1, 'L'));
   });
-  expectFailure(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(run, 38, "error during write, unit 2, file " + folder.file("RESULTS.DAT"));
   EXPECT_EQ(folder.read("RESULTS.DAT"), "kept\r\n");
 }
 
@@ -413,7 +430,7 @@ TEST_F(UnitsTest, NewFileNameTakenIsTriedAgainUpToTheLimit) {
       EXPECT_EQ(run.exitStatus, 0) << run.err;
       EXPECT_EQ(own.read("MOHR.SVG"), "the picture\r\n");
     } else {
-      expectFailure(run, 30, "open failure, unit 3, file " + own.file("MOHR.SVG"));
+      expectDiagnostic(run, 30, "open failure, unit 3, file " + own.file("MOHR.SVG"));
       EXPECT_FALSE(own.exists("MOHR.SVG"));
     }
     int others = 0;
@@ -735,7 +752,8 @@ TEST_P(ReadOnlyTest, ReadOnlyReportIsFailure47AndStaysUnchanged) {
   });
   if (outcome.exitStatus == 125)
     GTEST_SKIP() << "cannot become user 65534";
-  expectFailure(outcome, 47, "write to READONLY file, unit 2, file " + folder.file("RESULTS.DAT"));
+  expectDiagnostic(outcome, 47,
+                   "write to READONLY file, unit 2, file " + folder.file("RESULTS.DAT"));
   EXPECT_EQ(folder.read("RESULTS.DAT"), "an old report\r\n");
 }
 
