@@ -86,8 +86,11 @@ struct Builder {
 };
 
 // A column's notation from its typical magnitude, the median of its finite
-// values that are not zero: fixed from 1e-5 up to 1e9.
+// values that are not zero: fixed from 1e-5 up to 1e9. Directions and angles
+// are always fixed.
 bool scientificFor(const PanelRows& table, RowGroup group) {
+  if (group == RowGroup::Ratios || group == RowGroup::Angles)
+    return false;
   double magnitudes[kMaxRows * 3];
   int count = 0;
   for (int i = 0; i < table.rowCount; ++i) {
@@ -309,9 +312,11 @@ constexpr char kUndefined[] = "undefined";
 
 // Whether a value's own row writes it with an exponent: the column's
 // notation, or a value of a fixed column outside the range fixed digits suit.
-bool exponentFor(float x, const Column& column) {
+bool exponentFor(float x, const Column& column, RowGroup group) {
   if (column.scientific)
     return true;
+  if (group == RowGroup::Ratios || group == RowGroup::Angles)
+    return false;
   const textio::RealParts parts = textio::decompose(x);
   return parts.kind == textio::RealClass::Finite &&
          (parts.magnitude < 1e-5 || parts.magnitude >= 1e9);
@@ -361,7 +366,8 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
       continue;
     Column& column = columns[static_cast<int>(row.group)];
     for (int k = 0; k < row.count; ++k) {
-      const int length = valueText(row.value[k], exponentFor(row.value[k], column), text);
+      const int length =
+          valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
       const int before = pointAt(text, length);
       column.before[k] = std::max(column.before[k], before);
       column.after[k] = std::max(column.after[k], length - before);
@@ -378,7 +384,8 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
       line.add(kUndefined);
     } else {
       for (int k = 0; k < row.count; ++k) {
-        const int length = valueText(row.value[k], exponentFor(row.value[k], column), text);
+        const int length =
+            valueText(row.value[k], exponentFor(row.value[k], column, row.group), text);
         const int lead = column.before[k] - pointAt(text, length);
         line.spaces(k > 0 ? lead + 2 : lead).add(text, length);
         line.spaces(column.before[k] + column.after[k] - lead - length);
@@ -394,12 +401,12 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
       if (row.count == 3) {
         line.add("  * the report's choice:");
         for (int k = 0; k < 3; ++k)
-          line.add(" ").add(report,
-                            valueText(row.report[k], exponentFor(row.report[k], column), report));
+          line.add(" ").add(report, valueText(row.report[k], false, report));
         chosen = true;
       } else {
         line.add("  * report: ")
-            .add(report, valueText(row.report[0], exponentFor(row.report[0], column), report));
+            .add(report,
+                 valueText(row.report[0], exponentFor(row.report[0], column, row.group), report));
         marked = true;
       }
     }

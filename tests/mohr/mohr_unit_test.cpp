@@ -438,26 +438,22 @@ std::string rowOf(const std::string& lines, const std::string& label, int which 
   return lines.substr(at + 1, lines.find('\n', at + 1) - at - 1);
 }
 
-// A direction's component and an angle far below the fixed column's range
-// take the exponent on their own row; the rows beside them stay fixed.
-TEST(TableNotation, AFarOffDirectionOrAngleTakesTheExponentOnItsOwnRow) {
+// Directions and angles stay in fixed form however small a value is: the rows
+// of a direction read alike in every state.
+TEST(TableNotation, DirectionsAndAnglesStayFixed) {
   const std::string lines =
       tableLinesOf(panelFor({{100, 1e-30f, 0}, {1e-30f, 50, 0}, {0, 0, 10}}, {1, 1, 1}, {0, 0, 1}));
-  const std::string direction = rowOf(lines, "    direction");
-  const std::string angles = rowOf(lines, "    angles to x, y, z");
-  EXPECT_NE(direction.find(" 2e-32 "), std::string::npos) << direction;
-  EXPECT_EQ(direction.find("0.000"), std::string::npos) << direction;
-  EXPECT_NE(angles.find(" 1.1459156e-30 "), std::string::npos) << angles;
-  EXPECT_NE(angles.find(" 90 "), std::string::npos) << angles;
-  // The report's choice of a direction inside a repeated value likewise.
-  PanelValues repeated = panelFor({{4, 1, 1}, {1, 4, 1}, {1, 1, 4}}, {1, 0, 0}, {0, 1, 1});
-  const float chosen[3] = {0.7071068f, -0.7071068f, 5.9604645e-08f};
-  std::memcpy(repeated.direction[1], chosen, sizeof chosen);
-  const std::string choice = rowOf(tableLinesOf(repeated), "    direction", 1);
-  EXPECT_NE(choice.find("choice: 0.7071068 -0.7071068 5.9604645e-08"), std::string::npos) << choice;
-  const std::string third = rowOf(lines, "    direction", 2).substr(16);
-  EXPECT_EQ(third.find('e'), std::string::npos) << third;
-  EXPECT_NE(third.find(" 1"), std::string::npos) << third;
+  for (const char* label : {"    direction", "    angles to x, y, z"}) {
+    for (int which = 0; which < 3; ++which) {
+      const std::string row = rowOf(lines, label, which);
+      ASSERT_FALSE(row.empty()) << label << " " << which << "\n" << lines;
+      EXPECT_EQ(row.find("e-"), std::string::npos) << row;
+      EXPECT_EQ(row.find("e+"), std::string::npos) << row;
+    }
+  }
+  EXPECT_NE(rowOf(lines, "    direction").find(" 0.00000000000000000000000000000002"),
+            std::string::npos)
+      << lines;
 }
 
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
