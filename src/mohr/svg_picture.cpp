@@ -322,9 +322,9 @@ int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap&
         line(*out, axisX - 4.0, map.y(at), axisX + 4.0, map.y(at), kInkColour, "1", "tick");
     }
     label[tickLabel(ticks.down ? -i : i, ticks.step, label)] = '\0';
-    // The plane circle's shear labels go right of the axis where the frame
-    // leaves no room left of it (the origin at its edge).
-    if (ticks.down && withOrigin &&
+    // Shear labels go right of the axis where the frame leaves no room left
+    // of it (the origin at its edge).
+    if (!ticks.across && withOrigin &&
         textBox(x, y, anchor, kTickStyle, label).left < scene.room.left) {
       x = axisX + 7.0;
       anchor = nullptr;

@@ -206,6 +206,29 @@ def numbered_ticks(where, path, problems):
                                         % (where, index + 1, across, up))
 
 
+def shear_labels(where, path, problems):
+    """Each three-dimensional plot's shear axis has two numbered ticks or more,
+    left of the axis or, where the frame leaves no room there, right of it."""
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError:
+        return  # check_picture says so
+    inside = set()
+    for g in root.iter(SVG + "g"):
+        if g.get("class") == "plane":
+            inside.update(id(e) for e in g.iter())
+    labels = [float(e.get("x")) for e in root.iter(SVG + "text") if id(e) not in inside and
+              e.get("font-size") == "12.00" and e.get("fill") == "#333"]
+    for e in root.iter(SVG + "line"):
+        if id(e) in inside or e.get("class") != "axis" or e.get("x1") != e.get("x2"):
+            continue
+        x = float(e.get("x1"))
+        up = sum(1 for at in labels if abs(at - (x - 7.0)) < 0.01 or abs(at - (x + 7.0)) < 0.01)
+        if up < 2:
+            problems["ticks"].append("%s: %d numbered ticks up the shear axis at x = %.2f"
+                                     % (where, up, x))
+
+
 def fmt(box):
     return "(%.1f, %.1f, %.1f, %.1f)" % tuple(box)
 
@@ -366,6 +389,7 @@ def check_one(args):
         json_text = subprocess.run(LAUNCHER + [mohr, "--json", folder], capture_output=True,
                                    stdin=subprocess.DEVNULL).stdout.decode("utf-8")
     check_picture(name, os.path.join(folder, "MOHR.SVG"), problems)
+    shear_labels(name, os.path.join(folder, "MOHR.SVG"), problems)
     compared = check_values(name, datos, done.stdout.decode("utf-8", "replace"), json_text, problems)
     if has_options:
         # Every other input again with the options: the plane circle beside,
@@ -382,6 +406,7 @@ def check_one(args):
             else:
                 check_picture(where, os.path.join(folder, "MOHR.SVG"), problems)
                 numbered_ticks(where, os.path.join(folder, "MOHR.SVG"), problems)
+                shear_labels(where, os.path.join(folder, "MOHR.SVG"), problems)
     return problems, compared
 
 
@@ -416,7 +441,7 @@ def main():
     overlapping = len({line.split(":")[0] for line in totals["overlaps"]})
     print("%d inputs, %d pictures, %d unparsed, %d out of view, %d overlaps (in %d pictures), "
           "%d clipped texts, %d of %d values off by more than 1 ulp, %d failed runs, "
-          "%d plane circles short of numbered ticks"
+          "%d plots short of numbered ticks"
           % (len(items), pictures, len(totals["unparsed"]), len(totals["outside"]),
              len(totals["overlaps"]), overlapping, len(totals["clipped"]), len(totals["values"]),
              compared, len(totals["runs"]), len(totals["ticks"])))
