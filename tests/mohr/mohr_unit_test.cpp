@@ -339,6 +339,93 @@ INSTANTIATE_TEST_SUITE_P(
                  "P1",
                  0x00000003u}));
 
+struct SenseCase {
+  const char* what;
+  float t[3][3];
+  int which;        // the principal value
+  float report[3];  // the report's direction of it
+  float want[3];    // bit for bit: no component is -0
+};
+
+void PrintTo(const SenseCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DirectionSense : public testing::TestWithParam<SenseCase> {};
+
+// A direction turns to face the report's when their dot product is beyond
+// 2^-20 either way; else its largest component (the first of equal ones) is
+// positive. A zero component stays +0 when it turns.
+TEST_P(DirectionSense, TowardsTheReportsOrItsLargestComponentPositive) {
+  const SenseCase& c = GetParam();
+  PanelValues panel = panelFor(c.t, {1, 0, 0}, {0, 0, 1});
+  for (int i = 0; i < 3; ++i)
+    panel.direction[c.which][i] = c.report[i];
+  AccurateValues a;
+  computeAccurate(panel, a);
+  ASSERT_TRUE(a.direction[c.which].defined);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.direction[c.which].value[i]),
+              std::bit_cast<std::uint32_t>(c.want[i]))
+        << c.what << " component " << i << ": " << a.direction[c.which].value[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DirectionSense,
+    testing::Values(
+        SenseCase{"against the report: turned",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-1, 0, 0},
+                  {-1, 0, 0}},
+        SenseCase{"along the report", {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 0, {1, 0, 0}, {1, 0, 0}},
+        SenseCase{"the middle one against the report",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  1,
+                  {0, -1, 0},
+                  {0, -1, 0}},
+        SenseCase{"within 2^-20 of perpendicular: the largest component positive",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-0x1p-21f, 1, 0},
+                  {1, 0, 0}},
+        SenseCase{"beyond 2^-20: turned",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-0x1p-19f, 1, 0},
+                  {-1, 0, 0}},
+        SenseCase{"a report that is not a number",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  2,
+                  {kNaN, kNaN, kNaN},
+                  {0, 0, 1}},
+        SenseCase{"equal components: the first positive",
+                  {{0, 1, 0}, {1, 0, 0}, {0, 0, -5}},
+                  1,
+                  {0, 0, 0},
+                  {0.70710677f, -0.70710677f, 0}},
+        // Irrational values, (3 +- sqrt 5)/2 and 0: the numeric directions.
+        SenseCase{"irrational: against the report",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  0,
+                  {-1, -1, 0},
+                  {-0.85065081f, -0.52573111f, 0}},
+        SenseCase{"irrational: along the report",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  0,
+                  {1, 1, 0},
+                  {0.85065081f, 0.52573111f, 0}},
+        SenseCase{"irrational: the largest component positive",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  1,
+                  {0, 0, 1},
+                  {-0.52573111f, 0.85065081f, 0}},
+        SenseCase{"irrational, turned: the zero component +0",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  2,
+                  {0, 0, -1},
+                  {0, 0, -1}}));
+
 TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -149))), 1u);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.5, -149))), 2u);  // tie: even
