@@ -404,6 +404,12 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   {0, 0, 0},
                   {0.70710677f, -0.70710677f, 0}},
+        // |y| beyond |x| by less than 2^-20: x counts as the largest.
+        SenseCase{"nearly equal components: the first positive",
+                  {{0, 1, 0}, {1, -0x1p-22f, 0}, {0, 0, -5}},
+                  1,
+                  {0, 0, 0},
+                  {0.707106709f, -0.707106829f, 0}},
         // Irrational values, (3 +- sqrt 5)/2 and 0: the numeric directions.
         SenseCase{"irrational: against the report",
                   {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
