@@ -6,6 +6,7 @@
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
+#include "mohr/wide_real.h"
 #include "mohr/widening.h"
 
 namespace mohr {
@@ -111,9 +112,6 @@ constexpr double kClearlyFacing = 0x1p-20;
 constexpr int kSmallValueBits = 16;
 constexpr int kSmallValueSteps = 8;
 
-template <unsigned Bits>
-using Real = mp::number<mp::cpp_bin_float<Bits, mp::digit_base_2>, mp::et_off>;
-
 // Where each numeric quantity sits in an approximation.
 enum Slot {
   kPrincipal = 0,
@@ -133,60 +131,6 @@ struct Approximation {
   Dyadic slot[kSlots];
   Integer nearestY[3];  // each y rounded to an integer
 };
-
-// The arc tangent of x >= 0 at `Bits` bits: for x > 1 from pi/2 - atan(1/x),
-// the angle halved h times, atan x = 2 atan(x / (1 + sqrt(1 + x^2))), then
-// the series x - x^3/3 + x^5/5 - ... until its terms fall below the precision.
-template <unsigned Bits>
-Real<Bits> arcTangentOfSmall(Real<Bits> x) {
-  using R = Real<Bits>;
-  int halvings = 4;
-  while (halvings * halvings * 4 < static_cast<int>(Bits))
-    ++halvings;
-  for (int i = 0; i < halvings; ++i)
-    x = x / (1 + mp::sqrt(1 + x * x));
-  const R z = x * x;
-  R term = x;
-  R sum = x;
-  const R small = mp::ldexp(R(1), -static_cast<int>(Bits) - 8);
-  for (int k = 1; mp::abs(term) > small * mp::abs(sum); ++k) {
-    term = -term * z;
-    sum += term / (2 * k + 1);
-  }
-  return mp::ldexp(sum, halvings);
-}
-
-// pi / 4 at `Bits` bits, made once.
-template <unsigned Bits>
-const Real<Bits>& quarterPi() {
-  static const Real<Bits> value = arcTangentOfSmall<Bits>(Real<Bits>(1));
-  return value;
-}
-
-// atan2(y, x) for y >= 0, in radians.
-template <unsigned Bits>
-Real<Bits> angleOf(const Real<Bits>& y, const Real<Bits>& x) {
-  using R = Real<Bits>;
-  const R halfPi = 2 * quarterPi<Bits>();
-  if (x == 0)
-    return y == 0 ? R(0) : halfPi;
-  if (y == 0)
-    return x > 0 ? R(0) : 4 * quarterPi<Bits>();
-  const R ratio = y / mp::abs(x);
-  const R a =
-      ratio > 1 ? halfPi - arcTangentOfSmall<Bits>(1 / ratio) : arcTangentOfSmall<Bits>(ratio);
-  return x > 0 ? a : 4 * quarterPi<Bits>() - a;
-}
-
-template <unsigned Bits>
-Dyadic dyadic(const Real<Bits>& v) {
-  if (v == 0 || !mp::isfinite(v))
-    return {};
-  int exponent = 0;
-  const Real<Bits> mantissa = mp::frexp(v, &exponent);
-  return {mp::ldexp(mantissa, static_cast<int>(Bits)).template convert_to<Integer>(),
-          static_cast<long>(exponent) - static_cast<long>(Bits)};
-}
 
 // The three roots of y^3 - 3 A y - B, largest first, and their gaps, in forms
 // that keep the gaps' digits: the root apart from the other two from the

@@ -131,6 +131,20 @@ float nearestRoot(Integer n, Integer d, long k) {
   return roundScaled(root, e, inexact || rest != 0, false);
 }
 
+Rational exactValue(float x) {
+  return Rational(scaled(x), Integer(1) << 149);
+}
+
+float nearestRational(const Rational& x) {
+  return nearestRatio(mp::numerator(x), mp::denominator(x), 0);
+}
+
+bool sameNearest(const Rational& low, const Rational& high, float& result) {
+  result = nearestRational(low);
+  return std::bit_cast<std::uint32_t>(nearestRational(high)) ==
+         std::bit_cast<std::uint32_t>(result);
+}
+
 float nearestDyadic(const Dyadic& x) {
   if (x.m == 0)
     return 0.0f;

@@ -10,6 +10,7 @@
 namespace mohr::exact {
 
 using Integer = boost::multiprecision::cpp_int;
+using Rational = boost::multiprecision::cpp_rational;
 
 // The float's exact value as n 2^-149.
 Integer scaled(float x);
@@ -19,6 +20,13 @@ float nearestRatio(Integer n, Integer d, long k);
 
 // The float nearest sqrt(n/d 2^k) (n/d >= 0).
 float nearestRoot(Integer n, Integer d, long k);
+
+// The float's exact value, and the float nearest a rational.
+Rational exactValue(float x);
+float nearestRational(const Rational& x);
+
+// Whether every number of [low, high] has the same nearest float, and which.
+bool sameNearest(const Rational& low, const Rational& high, float& result);
 
 // A dyadic number m 2^e.
 struct Dyadic {

@@ -5,6 +5,8 @@
 
 #include "analysis/input_file.h"
 #include "analysis/run_state.h"
+#include "mohr/companion_options.h"
+#include "mohr/option_rows.h"
 #include "mohr/pass_adapter.h"
 #include "mohr/platform.h"
 #include "mohr/svg_picture.h"
@@ -32,10 +34,16 @@ void writeStandard(StandardStream stream, const char* bytes, std::size_t length)
 }
 
 constexpr char kUsage[] =
-    "Usage: tensorstate-mohr [--json] [FOLDER]\n"
+    "Usage: tensorstate-mohr [--json] [--plane xy|yz|zx] [--yield S] [--strengths St,Sc]\n"
+    "                        [--basis X1,X2,X3,Y1,Y2,Y3] [--elastic A=a,B=b] [FOLDER]\n"
     "Reads DATOS.DAT in FOLDER (default: the current folder), writes the Mohr circles\n"
     "to MOHR.SVG beside it and prints the principal values and the values derived\n"
     "from them on standard output, as a table or, with --json, as JSON.\n"
+    "  --plane P        the Mohr circle of plane P, a second picture, and its rows\n"
+    "  --yield S        factors of safety by von Mises, Tresca, maximum normal stress\n"
+    "  --strengths T,C  and by Mohr-Coulomb for tensile and compressive strengths\n"
+    "  --basis ...      the tensor in the basis of the axes x' and y' (z' = x' x y')\n"
+    "  --elastic A=a,B=b  all of E, nu, G, K, lambda, M from any two of them\n"
     "RESULTS.DAT and DATOS.DAT are left as they are.\n";
 
 // "tensorstate-mohr: REASON ARGUMENT" and the usage line, the argument cut
@@ -62,8 +70,9 @@ constexpr char kUsage[] =
   }
   put("\n", 1);
   writeStandard(StandardStream::Error, message, length);
-  const char* firstLineEnd = std::strchr(kUsage, '\n');
-  writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(firstLineEnd - kUsage) + 1);
+  // The usage lines, up to the description.
+  const char* usageEnd = std::strstr(kUsage, "\nReads ");
+  writeStandard(StandardStream::Error, kUsage, static_cast<std::size_t>(usageEnd - kUsage) + 1);
   textio::endProcess(2);
 }
 
@@ -90,6 +99,7 @@ void gatherLine(void* context, const char* bytes, int length) {
 mohr::MohrValues values;
 mohr::MohrAccurate accurate;
 Document document;
+mohr::CompanionOptions options;
 
 }  // namespace
 
@@ -97,27 +107,16 @@ int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
   argv = mohr::platform::commandWords(argc, argv);
-  bool json = false;
-  const char* folder = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    const char* argument = argv[i];
-    if (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0 ||
-        mohr::platform::isSystemHelpRequest(argument)) {
-      // Written as the table is: a usage that cannot be written is failure 38.
-      textio::attachStandardOutput(kTableUnit);
-      textio::writeUnitText(kTableUnit, kUsage, sizeof kUsage - 1);
-      textio::finishRun();
-    }
-    if (std::strcmp(argument, "--json") == 0 && !json) {
-      json = true;
-      continue;
-    }
-    if (argument[0] == '-')
-      refuseArguments("unknown option: ", argument);
-    if (folder != nullptr)
-      refuseArguments("more than one argument: ", argument);
-    folder = argument;
+  mohr::OptionRefusal refusal;
+  if (!mohr::parseOptions(argc, argv, options, refusal, mohr::platform::isSystemHelpRequest))
+    refuseArguments(refusal.reason, refusal.argument);
+  if (options.help) {
+    // Written as the table is: a usage that cannot be written is failure 38.
+    textio::attachStandardOutput(kTableUnit);
+    textio::writeUnitText(kTableUnit, kUsage, sizeof kUsage - 1);
+    textio::finishRun();
   }
+  const char* folder = options.folder;
   if (folder != nullptr) {
     switch (mohr::platform::changeFolder(folder)) {
       case mohr::platform::FolderRefusal::None:
@@ -140,6 +139,10 @@ int main(int argc, char** argv) {
   analysis::readInputHead(s);
   analysis::readInputRest(s);
   mohr::computePanels(s, values);
+  if (!mohr::optionsApply(options, values, refusal))
+    refuseArguments(refusal.reason, refusal.argument);
+  mohr::useOptions(options, values);
+  mohr::addRowsAfter(mohr::appendOptionRows);
 
   // The picture is never the input; it takes its name only when the run
   // completes, the table included.
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
   textio::appendRecord(kPictureUnit, document.bytes, document.length - 2);
   document.end = "\n";
   document.length = 0;
-  if (json)
+  if (options.json)
     mohr::writeJson(values, accurate, gatherLine, &document);
   else
     mohr::writeValueTable(values, accurate, gatherLine, &document);

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "mohr/geometry.h"
+#include "mohr/option_rows.h"
 #include "mohr/text_extent.h"
 #include "mohr/value_table.h"
 #include "mohr/widening.h"
@@ -287,6 +288,7 @@ bool symmetric(const PanelValues& panel) {
 // The ticks of one axis at a step, and where their labels go.
 struct AxisTicks {
   bool across;  // the normal axis; else the shear axis
+  bool down;    // the plane circle's shear axis: labels positive downwards
   TickStep step;
   TickIndices indices;
 };
@@ -319,7 +321,14 @@ int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap&
       if (out != nullptr)
         line(*out, axisX - 4.0, map.y(at), axisX + 4.0, map.y(at), kInkColour, "1", "tick");
     }
-    label[tickLabel(i, ticks.step, label)] = '\0';
+    label[tickLabel(ticks.down ? -i : i, ticks.step, label)] = '\0';
+    // The plane circle's shear labels go right of the axis where the frame
+    // leaves no room left of it (the origin at its edge).
+    if (ticks.down && withOrigin &&
+        textBox(x, y, anchor, kTickStyle, label).left < scene.room.left) {
+      x = axisX + 7.0;
+      anchor = nullptr;
+    }
     if (out != nullptr) {
       placed += placeFixed(*out, scene, x, y, anchor, kTickStyle, label) ? 1 : 0;
     } else {
@@ -336,7 +345,7 @@ int tickLabels(Output* out, Scene& scene, const AxisTicks& ticks, const ViewMap&
 // Each axis takes the largest step of 1, 2 or 5 times a power of ten whose
 // labels, 12 pixels or more inside the frame, find room for two at least.
 void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame, double axisX,
-               bool withOrigin) {
+               bool withOrigin, bool shearDown = false) {
   const double inset = 12.0 / map.scale;
   const Range normal{map.normalAt(frame.left) + inset,
                      map.normalAt(frame.left + frame.width) - inset};
@@ -344,7 +353,7 @@ void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame
                     (map.originY - frame.top) / map.scale - inset};
   for (const bool across : {true, false}) {
     const Range& range = across ? normal : shear;
-    AxisTicks ticks{across, {}, {}};
+    AxisTicks ticks{across, !across && shearDown, {}, {}};
     for (int most = 6; most <= 40; most += 2) {
       ticks.step = chooseTickStep(range.high - range.low, most);
       ticks.indices = tickIndices(range, ticks.step);
@@ -357,9 +366,124 @@ void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame
   }
 }
 
+// ---- the options' lines and the plane circle -----------------------------
+
+constexpr char kLimitColour[] = "#c0392b";
+constexpr char kEnvelopeColour[] = "#7f6000";
+constexpr TextStyle kLimitStyle{13.0, Face::Sans, kLimitColour, true, false};
+constexpr TextStyle kEnvelopeStyle{13.0, Face::Sans, kEnvelopeColour, true, false};
+
+// Where the limits stand above the large circle's centre, for the view.
+int limitPoints(const PanelExtras& extras, const MohrCircles& circles, PlotPoint* points) {
+  if (!extras.strength)
+    return 0;
+  int count = 0;
+  const double centre = circles.large.centre;
+  if (extras.strengths.yield)
+    points[count++] = {centre, widen(extras.checks.trescaLimit)};
+  if (extras.strengths.tensionCompression) {
+    const double height = widen(extras.checks.cohesion) + widen(extras.checks.slope) * centre;
+    if (finite(height) && height > 0.0)
+      points[count++] = {centre, height};
+  }
+  return count;
+}
+
+// The part inside the frame of the line shear = a + b normal (pixels), or false.
+bool clipLine(const ViewMap& map, const Frame& frame, double a, double b, double (&ends)[4]) {
+  double x0 = frame.left;
+  double x1 = frame.left + frame.width;
+  const double top = frame.top;
+  const double bottom = frame.top + frame.height;
+  const auto yAt = [&](double x) { return map.y(a + b * ((x - map.originX) / map.scale)); };
+  double y0 = yAt(x0);
+  double y1 = yAt(x1);
+  if (!finite(y0) || !finite(y1))
+    return false;
+  // Pull each end inside the rows of the frame along the line.
+  const auto pull = [&](double& x, double& y, double otherX, double otherY) {
+    const double limit = y < top ? top : y > bottom ? bottom : y;
+    if (limit != y) {
+      if (otherY == y)
+        return false;
+      x += (otherX - x) * (limit - y) / (otherY - y);
+      y = limit;
+    }
+    return true;
+  };
+  if (!pull(x0, y0, x1, y1) || !pull(x1, y1, x0, y0))
+    return false;
+  if (x1 - x0 < 1.0)
+    return false;
+  ends[0] = x0;
+  ends[1] = y0;
+  ends[2] = x1;
+  ends[3] = y1;
+  return true;
+}
+
+// Where the limits' names go, once the marks they must keep clear of are there.
+struct LimitNames {
+  Marker at[2];
+  const TextStyle* style[2];
+  const char* name[2];
+  int count = 0;
+};
+
+void limitLine(Output& out, LimitNames& names, const ViewMap& map, const Frame& frame, double a,
+               double b, const char* colour, const TextStyle& style, const char* name) {
+  for (int side = 0; side < 2; ++side) {
+    const double sign = side == 0 ? 1.0 : -1.0;
+    double ends[4];
+    if (!clipLine(map, frame, sign * a, sign * b, ends))
+      continue;
+    TextLine& l = out.start();
+    l.add("<line class=\"limit\" x1=\"").number(ends[0]).add("\" y1=\"").number(ends[1]);
+    l.add("\" x2=\"").number(ends[2]).add("\" y2=\"").number(ends[3]).add("\" stroke=\"");
+    l.add(colour).add("\" stroke-width=\"1.5\" stroke-dasharray=\"6 4\"/>");
+    out.end();
+    if (side == 0 && names.count < 2) {
+      // The name near the line's right end.
+      names.at[names.count] = {ends[0] + (ends[2] - ends[0]) * 0.85,
+                               ends[1] + (ends[3] - ends[1]) * 0.85, 0.5};
+      names.style[names.count] = &style;
+      names.name[names.count++] = name;
+    }
+  }
+}
+
+// The Tresca limit shear = +-S/2, the Mohr-Coulomb envelope and its two
+// uniaxial circles, where they fit the frame.
+void drawLimits(Output& out, LimitNames& names, const PanelExtras& extras, const ViewMap& map,
+                const Frame& frame) {
+  const StrengthChecks& c = extras.checks;
+  if (extras.strengths.yield)
+    limitLine(out, names, map, frame, widen(c.trescaLimit), 0.0, kLimitColour, kLimitStyle,
+              "Tresca S/2");
+  if (!extras.strengths.tensionCompression)
+    return;
+  const double tests[2][2] = {
+      {widen(extras.strengths.tensile) / 2.0, widen(extras.strengths.tensile) / 2.0},
+      {-widen(extras.strengths.compressive) / 2.0, widen(extras.strengths.compressive) / 2.0}};
+  for (const auto& t : tests) {
+    const double r = t[1] * map.scale;
+    const double x = map.x(t[0]);
+    if (x - r >= frame.left && x + r <= frame.left + frame.width && map.originY - r >= frame.top &&
+        map.originY + r <= frame.top + frame.height) {
+      TextLine& l = out.start();
+      l.add("<circle class=\"limit\" cx=\"").number(x).add("\" cy=\"").number(map.originY);
+      l.add("\" r=\"").number(r).add("\" fill=\"none\" stroke=\"").add(kEnvelopeColour);
+      l.add("\" stroke-width=\"1\" stroke-dasharray=\"3 3\"/>");
+      out.end();
+    }
+  }
+  limitLine(out, names, map, frame, widen(c.cohesion), widen(c.slope), kEnvelopeColour,
+            kEnvelopeStyle, "Mohr-Coulomb");
+}
+
 // Draws the plot and returns the number of notes it wrote below it.
 int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& values,
-                const Names& names, const Frame& frame, double noteY) {
+                const PanelExtras& extras, const Names& names, const Frame& frame, double noteY) {
   const double p1 = widen(values.principal[0].value);
   const double p2 = widen(values.principal[1].value);
   const double p3 = widen(values.principal[2].value);
@@ -373,11 +497,12 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
     hasPoint[i] = parts[i][0]->defined && parts[i][1]->defined && finite(points[i].normal) &&
                   finite(points[i].shear);
   }
-  PlotPoint shown[2];
+  PlotPoint shown[4];
   int shownCount = 0;
   for (int i = 0; i < 2; ++i)
     if (hasPoint[i])
       shown[shownCount++] = points[i];
+  shownCount += limitPoints(extras, circles, shown + shownCount);
   const bool withOrigin = originInView(circles);
   const ViewRanges ranges = pictureRanges(circles, withOrigin, shown, shownCount, kViewMargin);
   const ViewMap map = fitView(ranges.normal, ranges.shear, frame);
@@ -429,6 +554,10 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
     }
   }
 
+  LimitNames limitNames;
+  if (extras.strength)
+    drawLimits(out, limitNames, extras, map, frame);
+
   // The points under the P marks, so that a P mark always shows.
   static constexpr double kPointRadius = 7.0;
   const char* pointColours[2] = {kPointColour, kSecondColour};
@@ -460,6 +589,8 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
     if (hasPoint[i])
       placeLabel(out, scene, {map.x(points[i].normal), map.y(points[i].shear), kPointRadius},
                  *pointStyles[i], pointNames[i]);
+  for (int i = 0; i < limitNames.count; ++i)
+    placeLabel(out, scene, limitNames.at[i], *limitNames.style[i], limitNames.name[i]);
   drawTicks(out, scene, map, frame, axisX, withOrigin);
 
   int notes = 0;
@@ -476,6 +607,139 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
          "the point n uses all nine entries and may fall outside.");
   }
   return notes;
+}
+
+// ---- the plane circle ------------------------------------------------------
+
+// With --plane the plane circle's plot stands between the three circles'
+// and the table.
+constexpr double kPlaneLeft = kTableLeft + 24.0;
+
+// The plane circle in its own frame: shear positive downwards (see
+// plane_circle.h), the faces' points joined by a diameter, the pole, the
+// in-plane principal values and the maximum shear.
+void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, double noteY) {
+  const Frame frame{kPlaneLeft, kPlotTop, kPlotWidth, kPlotHeight};
+  const char a = static_cast<char>(firstAxis(c.plane) - 'a' + 'A');
+  const char b = static_cast<char>(secondAxis(c.plane) - 'a' + 'A');
+  TextLine caption;
+  caption.add("Plane ").add(planeName(c.plane)).add(": faces ").add(&a, 1).add(" and ");
+  caption.add(&b, 1).add(panel.stress ? ", shear \xCF\x84 positive down"
+                                      : ", \xCE\xB3/2 positive down");
+  text(out, frame.left, 56.0, nullptr, kNoteStyle, caption.c_str());
+  out.start()
+      .add("<rect x=\"")
+      .number(frame.left)
+      .add("\" y=\"")
+      .number(frame.top)
+      .add("\" width=\"")
+      .number(frame.width)
+      .add("\" height=\"")
+      .number(frame.height)
+      .add("\" fill=\"none\" stroke=\"#bbb\" stroke-width=\"1\"/>");
+  out.end();
+  const double centre = widen(c.centre);
+  const double radius = widen(c.radius);
+  if (!finite(centre) || !finite(radius)) {
+    text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
+         "An entry of the plane is not a finite number: no circle to draw.");
+    return;
+  }
+  // Plotted upwards is the negative shear.
+  const PlotPoint faceA{widen(c.normalA), -widen(c.shear)};
+  const PlotPoint faceB{widen(c.normalB), widen(c.shear)};
+  const PlotPoint pole{widen(c.pole[0]), -widen(c.pole[1])};
+  const MohrCircles circles{{centre, radius}, {centre, radius}, {centre, radius}};
+  const PlotPoint points[3] = {faceA, faceB, pole};
+  const bool withOrigin = originInView(circles);
+  const ViewRanges ranges = pictureRanges(circles, withOrigin, points, 3, kViewMargin);
+  const ViewMap map = fitView(ranges.normal, ranges.shear, frame);
+  const double axisY = map.originY;
+  const double axisX = withOrigin ? map.originX : frame.left;
+  const double drawn = radius > 0.0 ? std::max(radius * map.scale, kMinimumRadius) : 0.0;
+
+  Scene scene;
+  scene.room = {frame.left + 2.0, frame.top + 2.0, frame.left + frame.width - 2.0,
+                frame.top + frame.height - 2.0};
+  line(out, frame.left, axisY, frame.left + frame.width, axisY, kInkColour, "1.2", "axis");
+  scene.take({frame.left, axisY - 0.6, frame.left + frame.width, axisY + 0.6});
+  line(out, axisX, frame.top, axisX, frame.top + frame.height, kInkColour, "1.2", "axis");
+  scene.take({axisX - 0.6, frame.top, axisX + 0.6, frame.top + frame.height});
+  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr, kAxisStyle,
+       panel.stress ? "\xCF\x83" : "\xCE\xB5");
+  text(out, axisX, frame.top - 8.0, "middle", kAxisStyle,
+       panel.stress ? "\xCF\x84 down" : "\xCE\xB3/2 down");
+  if (drawn > 0.0) {
+    out.start()
+        .add("<circle cx=\"")
+        .number(map.x(centre))
+        .add("\" cy=\"")
+        .number(axisY)
+        .add("\" r=\"")
+        .number(drawn)
+        .add("\" fill=\"none\" stroke=\"")
+        .add(kCircleColour)
+        .add("\" stroke-width=\"2.5\"/>");
+    out.end();
+  }
+  // The points as drawn: on the drawn circle where it is larger than true.
+  const auto at = [&](const PlotPoint& p, double& x, double& y) {
+    x = map.x(p.normal);
+    y = map.y(p.shear);
+    const double dx = x - map.x(centre);
+    const double dy = y - axisY;
+    const double d = std::hypot(dx, dy);
+    if (d > 0.0 && drawn > radius * map.scale) {
+      x = map.x(centre) + dx * drawn / d;
+      y = axisY + dy * drawn / d;
+    }
+  };
+  double ax, ay, bx, by, px, py;
+  at(faceA, ax, ay);
+  at(faceB, bx, by);
+  at(pole, px, py);
+  if (drawn > 0.0)
+    line(out, ax, ay, bx, by, kLeaderColour, "1", "diameter");
+  static constexpr double kFaceRadius = 6.0;
+  dot(out, ax, ay, kFaceRadius, kPointColour);
+  scene.mark(ax, ay, kFaceRadius);
+  dot(out, bx, by, kFaceRadius, kSecondColour);
+  scene.mark(bx, by, kFaceRadius);
+  dot(out, px, py, 4.0, kShearColour);
+  scene.mark(px, py, 4.0);
+  const double s1 = map.x(centre) + drawn;
+  const double s2 = map.x(centre) - drawn;
+  dot(out, s1, axisY, 4.0, kPrincipalColour);
+  scene.mark(s1, axisY, 4.0);
+  dot(out, s2, axisY, 4.0, kPrincipalColour);
+  scene.mark(s2, axisY, 4.0);
+  const double bottomY = axisY + drawn;
+  if (drawn > 0.0) {
+    dot(out, map.x(centre), bottomY, 4.0, kShearColour);
+    scene.mark(map.x(centre), bottomY, 4.0);
+  }
+  const char faceAName[2] = {a, '\0'};
+  const char faceBName[2] = {b, '\0'};
+  placeLabel(out, scene, {s1, axisY, 4.0}, kPrincipalStyle,
+             panel.stress ? "\xCF\x83"
+                            "1"
+                          : "\xCE\xB5"
+                            "1");
+  placeLabel(out, scene, {s2, axisY, 4.0}, kPrincipalStyle,
+             panel.stress ? "\xCF\x83"
+                            "2"
+                          : "\xCE\xB5"
+                            "2");
+  placeLabel(out, scene, {ax, ay, kFaceRadius}, kPointStyle, faceAName);
+  placeLabel(out, scene, {bx, by, kFaceRadius}, kSecondStyle, faceBName);
+  placeLabel(out, scene, {px, py, 4.0}, kShearStyle, "pole");
+  if (drawn > 0.0)
+    placeLabel(out, scene, {map.x(centre), bottomY, 4.0}, kShearStyle,
+               panel.stress ? "\xCF\x84 max" : "\xCE\xB3/2 max");
+  drawTicks(out, scene, map, frame, axisX, withOrigin, true);
+  if (!withOrigin)
+    text(out, frame.left, noteY, nullptr, kNoteStyle,
+         "The origin is not shown: the normal axis starts near the circle.");
 }
 
 // ---- the table and the panel ----------------------------------------------
@@ -542,9 +806,13 @@ struct PanelLayout {
   PanelRows table;
   TableText text;
   double width;  // of the table's widest line
+  PanelExtras extras;
+  double tableLeft;  // beside the plots
 };
 
 void layOut(const PanelValues& panel, const AccurateValues& values, PanelLayout& layout) {
+  computeExtras(panel, layout.extras);
+  layout.tableLeft = layout.extras.plane ? kPlaneLeft + kPlotWidth + 36.0 : kTableLeft;
   buildTable(panel, values, layout.table);
   layout.text.count = 0;
   panelTableLines(panel, layout.table, keepLine, &layout.text);
@@ -557,7 +825,7 @@ void layOut(const PanelValues& panel, const AccurateValues& values, PanelLayout&
 }
 
 int panelWidth(const PanelLayout& layout) {
-  return static_cast<int>(std::ceil(kTableLeft + layout.width + 24.0));
+  return static_cast<int>(std::ceil(layout.tableLeft + layout.width + 24.0));
 }
 
 int panelHeight(const PanelLayout& layout) {
@@ -599,7 +867,7 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
   for (const Scalar& p : values.principal)
     finitePrincipal = finitePrincipal && finite(widen(p.value));
   if (finitePrincipal)
-    notes = drawCircles(out, panel, values, names, frame, noteY);
+    notes = drawCircles(out, panel, values, layout.extras, names, frame, noteY);
   else
     text(out, frame.left + frame.width / 2.0, frame.top + frame.height / 2.0, "middle", kNoteStyle,
          "A principal value is not a finite number: no circles to draw.");
@@ -622,8 +890,16 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
     text(out, frame.left, noteY + 18.0 * notes, nullptr, kWarningStyle, words);
   }
 
+  if (layout.extras.plane) {
+    out.start().add("<g class=\"plane\">");
+    out.end();
+    drawPlanePlot(out, panel, layout.extras.circle, noteY);
+    out.start().add("</g>");
+    out.end();
+  }
+
   constexpr TextStyle kHeadStyle{13.0, Face::SansBold, "black", false, false};
-  text(out, kTableLeft, kPlotTop + 8.0, nullptr, kHeadStyle,
+  text(out, layout.tableLeft, kPlotTop + 8.0, nullptr, kHeadStyle,
        "Values: the float nearest each exact value");
   out.start().add("<g font-family=\"").add(kMonoFont).add("\">");
   out.end();
@@ -631,7 +907,7 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
   // librsvg drops leading blanks, no-break ones too.
   const double advance = measureText(" ", 1, 12.0, Face::Mono).width;
   for (int i = 1; i < layout.text.count; ++i)
-    tableRow(out, kTableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), advance,
+    tableRow(out, layout.tableLeft, kPlotTop + 34.0 + kTableRowHeight * (i - 1), advance,
              layout.text.lines[i]);
   out.start().add("</g>");
   out.end();

@@ -227,6 +227,14 @@ void notConvergedSentence(TextLine& line) {
       .add(" sweeps: the report's values are those it had.");
 }
 
+namespace {
+RowsAfter extraRows = nullptr;
+}  // namespace
+
+void addRowsAfter(RowsAfter rows) {
+  extraRows = rows;
+}
+
 void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& table) {
   table.rowCount = 0;
   Builder b{table};
@@ -304,6 +312,8 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& ta
     b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units, RowGroup::Moduli);
     b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units, RowGroup::Moduli);
   }
+  if (extraRows != nullptr)
+    extraRows(panel, table);
 }
 
 namespace {
@@ -395,6 +405,8 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
         addUnit(panel, row.unit, line);
       }
     }
+    if (row.flag != nullptr)
+      line.add("  ! ").add(row.flag);
     line.trimEnd();
     if (row.showsReport) {
       char report[kValueTextCapacity];
@@ -551,6 +563,10 @@ void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink 
       if (row.showsReport) {
         line.add(", \"report\": ");
         jsonValues(line, row.report, row.count);
+      }
+      if (row.flag != nullptr) {
+        line.add(", \"flag\": ");
+        jsonString(line, row.flag, static_cast<int>(std::strlen(row.flag)));
       }
       line.add(r + 1 < table.rowCount ? "}," : "}").send(sink, context);
     }

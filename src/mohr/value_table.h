@@ -33,9 +33,10 @@ struct TableRow {
   RowGroup group;
   bool showsReport;
   float report[3];
+  const char* flag;  // a remark after the value ("outside the physical limits"), or nullptr
 };
 
-inline constexpr int kMaxRows = 56;
+inline constexpr int kMaxRows = 120;
 
 struct PanelRows {
   int rowCount;
@@ -45,6 +46,10 @@ struct PanelRows {
 // The rows of a panel in the table's order (see the manual page), from its
 // accurate values.
 void buildTable(const PanelValues& panel, const AccurateValues& values, PanelRows& table);
+
+// Rows that buildTable adds after a panel's own (the options' rows).
+using RowsAfter = void (*)(const PanelValues& panel, PanelRows& table);
+void addRowsAfter(RowsAfter rows);
 
 // The float nearest x, a subnormal one included whatever the run's mode.
 float nearestFloat(double x);

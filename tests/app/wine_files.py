@@ -3,10 +3,11 @@
 RESULTS.DAT a link to /dev/full (wine's Z:\\dev\\full, a full disk), a
 read-only RESULTS.DAT for a user who is not root (as root under wine the
 read-only attribute does not keep a file from being written), RESULTS.DAT a
-hard or symbolic link to DATOS.DAT, and files that another program (HOLDER)
-holds open with a sharing of its own: DATOS.DAT or RESULTS.DAT for reading,
-sharing reading only (a second run, a viewer), MOHR.SVG for reading, sharing
-everything (a viewer that still refuses the replace).
+hard or symbolic link to DATOS.DAT, DATOS.DAT a FIFO (whose writer's leaving
+is the end of the input, not a read error), and files that another program
+(HOLDER) holds open with a sharing of its own: DATOS.DAT or RESULTS.DAT for
+reading, sharing reading only (a second run, a viewer), MOHR.SVG for reading,
+sharing everything (a viewer that still refuses the replace).
 
     wine_files.py PROGRAM EXAMPLE_DATOS COMPANION HOLDER
         (TENSORSTATE_LAUNCHER: the words before each program)
@@ -19,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 
 HEADER = ("Image              PC                Routine            Line        Source"
           "             ")
@@ -199,6 +201,32 @@ def main():
         check("RESULTS.DAT on /dev/full", done, folder, 38, "error during write", datos,
               problems)
         ran.append("/dev/full: 38")
+
+    with tempfile.TemporaryDirectory(prefix="wine-files-") as folder:
+        fifo = os.path.join(folder, "DATOS.DAT")
+        os.mkfifo(fifo)
+
+        def give():
+            try:
+                with open(fifo, "wb") as f:
+                    f.write(datos)
+            except OSError:
+                pass
+
+        writer = threading.Thread(target=give)
+        writer.start()
+        done = run(launcher, program, folder)
+        if writer.is_alive():  # never opened: let the writer go
+            os.close(os.open(fifo, os.O_RDONLY | os.O_NONBLOCK))
+        writer.join()
+        reference = open(os.path.join(os.path.dirname(example), "RESULTS.DAT"), "rb").read()
+        report = os.path.join(folder, "RESULTS.DAT")
+        if done.returncode != 0:
+            problems.append("DATOS.DAT a FIFO: exit status %s, want 0: %r"
+                            % (done.returncode, done.stderr[:300]))
+        elif not os.path.exists(report) or open(report, "rb").read() != reference:
+            problems.append("DATOS.DAT a FIFO: not the example's report")
+        ran.append("DATOS.DAT a FIFO: %s" % done.returncode)
 
     # Read-only for user 65534, with a wine prefix of that user's own.
     if os.geteuid() == 0 and shutil.which("setpriv"):

@@ -40,6 +40,10 @@ environment = dict(os.environ, LC_ALL="C.UTF-8")
 problems = []
 
 
+# The companion's usage lines.
+USAGE_FIRST = b"Usage: tensorstate-mohr [--json] [--plane xy|yz|zx] [--yield S] [--strengths St,Sc]"
+USAGE_SECOND = b"                        [--basis X1,X2,X3,Y1,Y2,Y3] [--elastic A=a,B=b] [FOLDER]"
+
 def windows(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -149,9 +153,8 @@ def companion_folders(companion, examples, scratch):
     expect("companion, a missing folder: status 2", done.returncode == 2, str(done.returncode))
     expect("companion, a missing folder: the message", first_line(done) + b"\n" == want,
            "%r, want %r" % (first_line(done), want))
-    expect("companion, a missing folder: the usage line",
-           done.stderr.split(b"\n")[1:] == [b"Usage: tensorstate-mohr [--json] [FOLDER]", b""],
-           repr(done.stderr))
+    expect("companion, a missing folder: the usage lines",
+           done.stderr.split(b"\n")[1:] == [USAGE_FIRST, USAGE_SECOND, b""], repr(done.stderr))
 
     # The table on a console shows its characters; redirected it is UTF-8.
     shown, status = run_on_console([companion], named)
@@ -171,7 +174,7 @@ def companion_folders(companion, examples, scratch):
         done = run([companion, asking], scratch)
         expect("companion %s: status 0" % asking, done.returncode == 0, repr(done.stderr))
         expect("companion %s: the usage" % asking,
-               done.stdout.startswith(b"Usage: tensorstate-mohr [--json] [FOLDER]\n"),
+               done.stdout.startswith(USAGE_FIRST + b"\n" + USAGE_SECOND + b"\n"),
                repr(done.stdout[:100]))
 
     # Standard output named as Windows names it.

@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """tensorstate-mohr --json against its table, over the first inputs of the
-corpus (tests/mohr/corpus.py), parsed with Python's json module.
+corpus (tests/mohr/corpus.py), parsed with Python's json module, without
+options and with the options of corpus.option_args.
 
     check_json.py MOHR_EXE SCRATCH_DIR [COUNT]     (default 400)
 
 For every panel and row: the same label, unit and values (compared as
 single-precision floats: the table may write them in another notation), the
-report's value where the table shows one; numbers that are not finite come
-as the strings "NaN", "Infinity", "-Infinity" and never as bare words; the
+report's value where the table shows one; an undefined value is null where
+the table writes "undefined"; a flag ("! ...") is the row's "flag"; numbers
+that are not finite come as the strings "NaN", "Infinity", "-Infinity" and
+never as bare words; the
 panel's tensor, name, units and convergence agree with the table's title.
 """
 import json
@@ -76,6 +79,12 @@ def compare(where, document, table, problems):
                 problems.append("%s: table label %r, JSON %r" % (at, label, row["label"]))
                 continue
             rest = line.strip()[len(label):]
+            flag = None
+            if "  ! " in rest:
+                rest, flag = rest.split("  ! ", 1)
+                flag = flag.split("  * report: ")[0]
+                if "  * report: " in line:
+                    rest += "  * report: " + line.split("  * report: ")[1]
             report = None
             if "* report: " in rest:
                 rest, report = rest.split("* report: ")
@@ -93,6 +102,8 @@ def compare(where, document, table, problems):
                     problems.append("%s: %s: table %r, JSON null" % (at, label, tokens))
                 if "report" in row and (report is None or bits(report.strip()) != bits(row["report"])):
                     problems.append("%s: %s: report %r, JSON %r" % (at, label, report, row["report"]))
+                if flag != row.get("flag"):
+                    problems.append("%s: %s: flag %r, JSON %r" % (at, label, flag, row.get("flag")))
                 continue
             values = row["value"] if isinstance(row["value"], list) else [row["value"]]
             unit = " ".join(tokens[len(values):]) or None
@@ -106,6 +117,8 @@ def compare(where, document, table, problems):
             if (report is None) != ("report" not in row) or (
                     report is not None and bits(report.strip()) != bits(row["report"])):
                 problems.append("%s: %s: report %r, JSON %r" % (at, label, report, row.get("report")))
+            if flag != row.get("flag"):
+                problems.append("%s: %s: flag %r, JSON %r" % (at, label, flag, row.get("flag")))
 
 
 def main():
@@ -119,21 +132,24 @@ def main():
         os.makedirs(folder)
         with open(os.path.join(folder, "DATOS.DAT"), "wb") as f:
             f.write(datos)
-        runs = [subprocess.run(LAUNCHER + [mohr] + args + [folder], capture_output=True,
-                               stdin=subprocess.DEVNULL) for args in ([], ["--json"])]
-        if any(run.returncode != 0 for run in runs):
-            problems.append("%s: exit status %s" % (name, [run.returncode for run in runs]))
-            continue
-        try:
-            document = json.loads(runs[1].stdout.decode("utf-8"), parse_constant=bare_constant)
-        except ValueError as error:
-            problems.append("%s: not JSON: %s" % (name, error))
-            continue
-        compare(name, document, table_panels(runs[0].stdout.decode("utf-8")), problems)
-        checked += 1
+        for options in ([], corpus.option_args(i, datos)):
+            where = name + (" with " + " ".join(options) if options else "")
+            runs = [subprocess.run(LAUNCHER + [mohr] + options + args + [folder],
+                                   capture_output=True, stdin=subprocess.DEVNULL)
+                    for args in ([], ["--json"])]
+            if any(run.returncode != 0 for run in runs):
+                problems.append("%s: exit status %s" % (where, [run.returncode for run in runs]))
+                continue
+            try:
+                document = json.loads(runs[1].stdout.decode("utf-8"), parse_constant=bare_constant)
+            except ValueError as error:
+                problems.append("%s: not JSON: %s" % (where, error))
+                continue
+            compare(where, document, table_panels(runs[0].stdout.decode("utf-8")), problems)
+            checked += 1
     for line in problems[:60]:
         print(line)
-    print("%d inputs, %d compared, %d problems" % (count, checked, len(problems)))
+    print("%d inputs, %d runs compared, %d problems" % (count, checked, len(problems)))
     return 1 if problems or checked == 0 else 0
 
 

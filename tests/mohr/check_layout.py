@@ -3,8 +3,10 @@
 
     check_layout.py MOHR_EXE SCRATCH_DIR [COUNT]     (COUNT inputs, default 2000)
 
-For every input of corpus.py it runs the program and checks its MOHR.SVG:
-the file parses as XML; every element lies in the view; no text box overlaps
+For every input of corpus.py it runs the program and checks its MOHR.SVG
+(every other input once more with the options of corpus.option_args):
+the file parses as XML; every element lies in the view; a plane circle has
+two numbered ticks or more on each axis; no text box overlaps
 another, a marker (a filled circle) or an axis line; no text reaches past its
 panel. Text boxes are measured from the DejaVu fonts' own files (advances
 and ink extents), the halo included. The values of the first panel are
@@ -182,6 +184,28 @@ def check_picture(where, path, problems):
                 problems["overlaps"].append("%s: %r on an axis" % (where, content))
 
 
+def numbered_ticks(where, path, problems):
+    """The plane circle's plot has two numbered ticks or more on each axis:
+    tick labels (12 px, #333) of the normal axis share one baseline, those of
+    the shear axis one column."""
+    try:
+        root = ET.parse(path).getroot()
+    except ET.ParseError:
+        return  # check_picture says so
+    for index, plot in enumerate(g for g in root.iter(SVG + "g") if g.get("class") == "plane"):
+        if "no circle to draw" in "".join(plot.itertext()):
+            continue
+        rows = {}
+        for e in plot.iter(SVG + "text"):
+            if e.get("font-size") == "12.00" and e.get("fill") == "#333":
+                rows.setdefault(e.get("y"), []).append(e)
+        across = max((len(v) for v in rows.values()), default=0)
+        up = sum(len(v) for v in rows.values()) - across
+        if across < 2 or up < 2:
+            problems["ticks"].append("%s: plane circle %d: %d numbered ticks across, %d up"
+                                        % (where, index + 1, across, up))
+
+
 def fmt(box):
     return "(%.1f, %.1f, %.1f, %.1f)" % tuple(box)
 
@@ -327,8 +351,9 @@ def check_values(where, datos, table_text, json_text, problems):
 # ---- the run -------------------------------------------------------------
 
 def check_one(args):
-    mohr, folder, name, datos, has_json = args
-    problems = {k: [] for k in ("unparsed", "outside", "clipped", "overlaps", "values", "runs")}
+    mohr, folder, name, datos, has_json, has_options = args
+    problems = {k: [] for k in ("unparsed", "outside", "clipped", "overlaps", "values", "runs",
+                                "ticks")}
     os.makedirs(folder, exist_ok=True)
     with open(os.path.join(folder, "DATOS.DAT"), "wb") as f:
         f.write(datos)
@@ -342,6 +367,21 @@ def check_one(args):
                                    stdin=subprocess.DEVNULL).stdout.decode("utf-8")
     check_picture(name, os.path.join(folder, "MOHR.SVG"), problems)
     compared = check_values(name, datos, done.stdout.decode("utf-8", "replace"), json_text, problems)
+    if has_options:
+        # Every other input again with the options: the plane circle beside,
+        # the limits on the circles, the options' rows in the table.
+        index = int(name.split("-")[0])
+        if index % 2 == 0:
+            options = corpus.option_args(index, datos)
+            where = "%s with %s" % (name, " ".join(options))
+            done = subprocess.run(LAUNCHER + [mohr] + options + [folder], capture_output=True,
+                                  stdin=subprocess.DEVNULL)
+            if done.returncode != 0:
+                problems["runs"].append("%s: exit status %d: %r" % (where, done.returncode,
+                                                                   done.stderr[:120]))
+            else:
+                check_picture(where, os.path.join(folder, "MOHR.SVG"), problems)
+                numbered_ticks(where, os.path.join(folder, "MOHR.SVG"), problems)
     return problems, compared
 
 
@@ -354,13 +394,16 @@ def main():
             return 1
     help_text = subprocess.run(LAUNCHER + [mohr, "--help"], capture_output=True).stdout
     has_json = b"--json" in help_text
+    has_options = b"--plane" in help_text
     shutil.rmtree(scratch, ignore_errors=True)
     items = corpus.corpus(count)
-    jobs = [(mohr, os.path.join(scratch, "%04d" % i), "%04d-%s" % (i, name), datos, has_json)
+    jobs = [(mohr, os.path.join(scratch, "%04d" % i), "%04d-%s" % (i, name), datos, has_json,
+             has_options)
             for i, (name, datos) in enumerate(items)]
     with multiprocessing.Pool(min(8, os.cpu_count() or 1)) as pool:
         results = pool.map(check_one, jobs, chunksize=8)
-    totals = {k: [] for k in ("runs", "unparsed", "outside", "clipped", "overlaps", "values")}
+    totals = {k: [] for k in ("runs", "unparsed", "outside", "clipped", "overlaps", "values",
+                              "ticks")}
     compared = 0
     for problems, n in results:
         compared += n
@@ -372,10 +415,11 @@ def main():
     pictures = len(items) - len(totals["runs"])
     overlapping = len({line.split(":")[0] for line in totals["overlaps"]})
     print("%d inputs, %d pictures, %d unparsed, %d out of view, %d overlaps (in %d pictures), "
-          "%d clipped texts, %d of %d values off by more than 1 ulp, %d failed runs"
+          "%d clipped texts, %d of %d values off by more than 1 ulp, %d failed runs, "
+          "%d plane circles short of numbered ticks"
           % (len(items), pictures, len(totals["unparsed"]), len(totals["outside"]),
              len(totals["overlaps"]), overlapping, len(totals["clipped"]), len(totals["values"]),
-             compared, len(totals["runs"])))
+             compared, len(totals["runs"]), len(totals["ticks"])))
     return 1 if any(totals[k] for k in totals) else 0
 
 

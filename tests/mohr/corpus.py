@@ -134,6 +134,35 @@ def corpus(count=2000):
     return items[:max(count, len(CRAFTED))]
 
 
+def option_args(index, text):
+    """The companion's options for the index-th input: a plane in turn, a
+    yield strength and a pair of strengths near the state's own size (the
+    limits then stand in the picture), a basis, a pair of elastic constants.
+    The stress options only where the input is a stress (case types 1 and 3:
+    a strain's size says nothing of its stress's)."""
+    lines = text.decode("latin-1").splitlines()
+    case = lines[5].strip()
+    size = 0.0
+    for row in lines[9:12]:
+        for token in row.replace(",", " ").split():
+            try:
+                value = abs(float(token))
+            except ValueError:
+                continue
+            if value == value and value != float("inf"):
+                size = max(size, value)
+    args = ["--plane", ("xy", "yz", "zx")[index % 3]]
+    if case in ("1", "3"):
+        strength = "%.6g" % (size * (0.6, 1.5, 4.0)[index % 3] or 1.0)
+        args += ["--yield", strength]
+        if index % 2 == 0:
+            args += ["--strengths", "%.6g,%.6g" % (float(strength) * 0.5, float(strength) * 1.5)]
+    basis = ("1,1,0,-1,1,0", "0.8,0.36,0.48,-0.6,0.48,0.64", "0,0,1,1,0,0")[index % 3]
+    args += ["--basis", basis]
+    args += ["--elastic", ("E=200,nu=0.3", "G=80,K=160", "lambda=5,M=9")[index % 3]]
+    return args
+
+
 def main():
     out = sys.argv[1]
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 2000

@@ -260,7 +260,7 @@ TEST_P(CommandLine, HelpFolderAndWrongArguments) {
 INSTANTIATE_TEST_SUITE_P(
     Table, CommandLine,
     testing::Values(
-        Arguments{"help", {"--help"}, 0, "Usage: tensorstate-mohr [--json] [FOLDER]\n", ""},
+        Arguments{"help", {"--help"}, 0, "Usage: tensorstate-mohr [--json] [--plane xy|yz|zx]", ""},
         Arguments{"a folder", {"case"}, 0, "ESFUERZOS (MPa)\n", ""},
         Arguments{"JSON", {"--json", "case"}, 0, "{\"panels\": [\n", ""},
         Arguments{"JSON after the folder", {"case", "--json"}, 0, "{\"panels\": [\n", ""},

@@ -4,7 +4,13 @@
 
 #include <bit>
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <xmmintrin.h>
+#endif
 
 #include "support/float_values.h"
 
@@ -125,6 +131,37 @@ TEST(FloatingPointMode, RoundsToNearestWhateverRoundingWasSet) {
     EXPECT_EQ(runtime(1.0f) + runtime(0x1.8p-24f), 1.0f + 0x1p-23f);
     EXPECT_EQ(runtime(-1.0f) - runtime(0x1.8p-24f), -1.0f - 0x1p-23f);
   }
+}
+
+// A process may start with traps enabled (its parent's, a debugger's): the
+// mode masks every exception, so that 1/0 gives infinity, not SIGFPE.
+// False where the processor has no traps to enable.
+bool enableEveryTrap() {
+#if defined(__x86_64__) || defined(__i386__)
+  _mm_setcsr(_mm_getcsr() & ~0x1F80u);
+  return true;
+#elif defined(__GLIBC__)
+  return feenableexcept(FE_ALL_EXCEPT) != -1;
+#else
+  return false;
+#endif
+}
+
+TEST(FloatingPointModeDeathTest, MasksTrapsEnabledBefore) {
+  EXPECT_EXIT(
+      {
+        if (!enableEveryTrap())
+          std::_Exit(0);
+        startup::setFloatingPointMode();
+        const bool masked = std::isinf(runtime(1.0f) / runtime(0.0f)) &&
+                            std::isnan(runtime(0.0f) / runtime(0.0f)) &&
+                            std::isinf(runtime(3.0e38f) * runtime(10.0f)) &&
+                            runtime(1.0e-30f) * runtime(1.0e-30f) == 0.0f &&
+                            runtime(1.0f) / runtime(3.0f) > 0.0f &&
+                            runtime(kSmallestSubnormal) * runtime(2.0f) == 0.0f;
+        std::_Exit(masked ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -359,12 +359,20 @@ int openReplacing(const char* name, Unit& u, OpenedFile& file) {
     const FileHandle probe = units_platform::openExisting(name, Access::Write, false);
     if (probe == kNoFile)
       return units_platform::lastReason().failure;
-    if (!units_platform::identifyOpenFile(probe).regular ||
-        !units_platform::replaceableByRename(name)) {
+    if (!units_platform::identifyOpenFile(probe).regular) {
       file = outputItself(probe);
       return 0;
     }
+    // Closed before the question: the run's own handle, which shares no
+    // deletion, would itself keep the system from granting the replace.
     units_platform::closeFile(probe);
+    if (!units_platform::replaceableByRename(name)) {
+      const FileHandle itself = units_platform::openExisting(name, Access::Write, false);
+      if (itself == kNoFile)
+        return units_platform::lastReason().failure;
+      file = outputItself(itself);
+      return 0;
+    }
   }
   FileHandle handle = kNoFile;
   if (const int failure = createFresh(name, u, handle); failure != 0) {

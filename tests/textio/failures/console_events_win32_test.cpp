@@ -53,4 +53,23 @@ TEST(ConsoleEvents, EachEndsTheRunWithItsNameAndStatus) {
   }
 }
 
+// An event while a failure ends the run lets the failure finish: its
+// diagnostic alone, its status, and the units closed.
+TEST(ConsoleEvents, EventDuringAFailureLetsItFinish) {
+  TempFolder folder;
+  std::vector<std::string> command = targetCommand(CONSOLE_PROBE_EXE);
+  command.push_back("during-failure");
+  test_support::ChildPlan plan;
+  plan.timeoutSeconds = 20;
+  const ChildOutcome run = runProgram(command, folder.path(), plan);
+  EXPECT_FALSE(run.timedOut) << "the main line was left stopped";
+  EXPECT_EQ(run.exitStatus, 29) << run.err;
+  EXPECT_EQ(run.out, "closed\n") << "the event cut the failure's end short";
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 2u) << run.err;
+  EXPECT_EQ(lines[0], "textio: severe (29): file not found, unit 1, file DATOS.DAT");
+  EXPECT_EQ(lines[1], kHeader);
+  EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
+}
+
 }  // namespace

@@ -3,15 +3,18 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "support/child_run.h"
 #include "support/forked_child.h"
+#include "textio/failures/console_events.h"
 #include "textio/failures/routine_name.h"
 #include "textio/failures/stack_trace.h"
 #include "textio/failures/standard_streams.h"
@@ -58,6 +61,48 @@ TEST(Failure, EachNumberHasItsSeverityAndMessage) {
     EXPECT_EQ(run.exitStatus, c.number);
     const auto lines = splitLines(run.err);
     ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.line);
+    EXPECT_EQ(lines[1], kHeader);
+  }
+}
+
+// A unit that was never opened has no file: the diagnostic names "Unknown",
+// as it does before any unit is open.
+TEST(Failure, UnitNeverOpenedIsNamedUnknown) {
+  TempFolder folder;
+  folder.write("DATOS.DAT", "");
+  const struct {
+    const char* what;
+    void (*body)();
+    std::string line;
+  } cases[] = {
+      {"no unit open yet", [] { textio::reportFailure(textio::kEndOfFile, textio::kInputUnit); },
+       "textio: severe (24): end-of-file during read, unit 1, file Unknown"},
+      {"a failure on another unit",
+       [] {
+         textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+         textio::reportFailure(textio::kWriteError, 3);
+       },
+       "textio: severe (38): error during write, unit 3, file Unknown"},
+      {"a read of a unit never opened",
+       [] {
+         textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+         char bytes[4];
+         textio::readUnitBytes(5, bytes, sizeof bytes);
+       },
+       "textio: severe (39): error during read, unit 5, file Unknown"},
+      {"a record for a unit never opened",
+       [] {
+         textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
+         textio::appendRecord(textio::kReportUnit, "x", 1);
+       },
+       "textio: severe (38): error during write, unit 2, file Unknown"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ChildOutcome run = runChild(folder.path(), c.body);
+    const auto lines = splitLines(run.err);
+    ASSERT_GE(lines.size(), 2u) << run.err;
     EXPECT_EQ(lines[0], c.line);
     EXPECT_EQ(lines[1], kHeader);
   }
@@ -172,6 +217,49 @@ TEST(Failure, SecondEndDuringTheFirstGivesOneDiagnostic) {
   EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
 }
 
+// A console event that comes while a failure ends the run (here while its
+// units close) lets the failure finish: its diagnostic alone, its status, and
+// every unit closed.
+TEST(Failure, ConsoleEventDuringAFailureLetsItFinish) {
+  TempFolder folder;
+  const ChildOutcome run = runChild(folder.path(), [] {
+    textio::startConsoleEvents();
+    textio::setUnitHooks({[](int) -> const char* { return "/somewhere/DATOS.DAT"; },
+                          [] {
+                            raise(SIGINT);
+                            (void)!write(STDOUT_FILENO, "closed\n", 7);
+                          },
+                          nullptr});
+    textio::reportFailure(textio::kFileNotFound, textio::kInputUnit);
+  });
+  EXPECT_EQ(run.termSignal, 0);
+  EXPECT_EQ(run.exitStatus, 29);
+  EXPECT_EQ(run.out, "closed\n") << "the event cut the failure's end short";
+  EXPECT_EQ(run.errWrites, 1);
+  const auto lines = splitLines(run.err);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "textio: severe (29): file not found, unit 1, file /somewhere/DATOS.DAT");
+  EXPECT_EQ(run.err.find("textio:", 1), std::string::npos) << "two diagnostics";
+}
+
+// Across a step that must not be split every signal from outside waits; a
+// fault of the run's own cannot, and ends it there.
+TEST(HeldSignals, FaultsOfTheRunAreNeverHeld) {
+  TempFolder folder;
+  for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) {
+    SCOPED_TRACE(sigabbrev_np(fault));
+    const ChildOutcome run = runChild(folder.path(), [fault] {
+      const rlimit noCore = {0, 0};
+      setrlimit(RLIMIT_CORE, &noCore);
+      signal(fault, SIG_DFL);  // a sanitizer's own handler would catch it
+      textio::holdEndingSignals();
+      raise(fault);
+      _exit(0);
+    });
+    EXPECT_EQ(run.termSignal, fault) << "held: the run went on";
+  }
+}
+
 TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {
   char out[200] = "before\n";
   const std::size_t used = 7;
@@ -180,6 +268,32 @@ TEST(StackTrace, LinesThatDoNotFitAreLeftOutWhole) {
   const std::string text(out, length);
   EXPECT_EQ(text.substr(0, used + 88), std::string("before\n") + kHeader + "\n");
   EXPECT_EQ(text.back(), '\n');
+}
+
+// The trace of one call site within `capacity` bytes.
+[[gnu::noinline]] std::string traceWithin(std::size_t capacity) {
+  static char out[64 * 1024];
+  return std::string(out, textio::appendStackTrace(out, 0, capacity));
+}
+
+// A frame line that just fits is kept; the first that does not ends the
+// trace, though a shorter one after it (a frame without a source) would fit.
+TEST(StackTrace, TheFirstLineThatDoesNotFitEndsIt) {
+  std::string traces[3];
+  std::size_t capacity = 64 * 1024;
+  std::vector<std::string> lines;
+  for (int i = 0; i < 3; ++i) {
+    traces[i] = traceWithin(capacity);
+    if (i == 0) {
+      lines = splitLines(traces[0]);
+      ASSERT_GE(lines.size(), 3u) << traces[0];
+      capacity = lines[0].size() + lines[1].size() + lines[2].size() + 3;
+    } else {
+      --capacity;
+    }
+  }
+  EXPECT_EQ(traces[1], lines[0] + "\n" + lines[1] + "\n" + lines[2] + "\n");
+  EXPECT_EQ(traces[2], lines[0] + "\n" + lines[1] + "\n");
 }
 
 TEST(StackTrace, RoutineNameIsCutToItsRoomAndTerminated) {
@@ -200,6 +314,13 @@ TEST(StackTrace, RoutineNameIsCutToItsRoomAndTerminated) {
       {"_ZN11__sanitizerL12AppendNumberEPPcPKcyhhbb", 256, "AppendNumber"},
       {"_ZN6textio12_GLOBAL__N_1L10kCatalogueE", 5, "kCat"},
       {"_ZL6helperv", 256, "helper"},
+      // The ">" of an operator ends no template arguments (taken for their
+      // end, the first three would be cut to "Less" and "Shift"); an
+      // operator's own template arguments are left out.
+      {"Less<&operator<>::operator>(Less const&) const", 256, "Less<&operator<>::operator>"},
+      {"Less<&operator<>::operator->() const", 256, "Less<&operator<>::operator->"},
+      {"Shift<&operator<<>::operator>>(int)", 256, "Shift<&operator<<>::operator>>"},
+      {"Less<&operator<>::operator><int>(int)", 256, "Less<&operator<>::operator>"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.symbol) + " in " + std::to_string(c.capacity));

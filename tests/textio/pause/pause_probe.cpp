@@ -1,5 +1,6 @@
 // The run's way to the pause, without the solver that makes it pause: a
-// record before the pause and one after it show what the pause leaves.
+// record before the pause and one after it show what the pause leaves. With
+// "twice", it pauses twice in a row.
 #include <cstring>
 
 #include "startup/fp_mode.h"
@@ -8,7 +9,7 @@
 #include "textio/pause/pause.h"
 #include "textio/units/units.h"
 
-int main() {
+int main(int argc, char** argv) {
   startup::prepareSurroundings();
   startup::setFloatingPointMode();
   textio::startConsoleEvents();
@@ -16,6 +17,8 @@ int main() {
   const char before[] = "before the pause";
   textio::appendRecord(textio::kReportUnit, before, std::strlen(before));
   textio::pauseWithMessage("too many iterations in jacobi");
+  if (argc > 1 && std::strcmp(argv[1], "twice") == 0)
+    textio::pauseWithMessage("too many iterations in jacobi");
   const char after[] = "after the pause";
   textio::appendRecord(textio::kReportUnit, after, std::strlen(after));
   textio::finishRun();

@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/child_run.h"
 
@@ -72,6 +73,13 @@ TEST(Pause, ReplyIsOneWholeLine) {
       {"a line too long for the interpreter is dropped whole", Input::Text,
        Exchange{"echo " + tooLong + "\n\n", kMessage + kMessage},
        Exchange{"echo " + cmdTooLong + "\n\n", kMessage + kMessage}},
+      {"so is a last line without a line end", Input::Text,
+       Exchange{"echo " + tooLong, kMessage + kMessage},
+       Exchange{"echo " + cmdTooLong, kMessage + kMessage}},
+      {"the line after it is the next reply", Input::Text,
+       Exchange{"echo " + tooLong + "\necho after\n\n", kMessage + kMessage + "after\n" + kMessage},
+       Exchange{"echo " + cmdTooLong + "\necho after\n\n",
+                kMessage + kMessage + "after\r\n" + kMessage}},
       {"the longest line the shell takes runs", Input::Text,
        Exchange{"echo " + longest + "\n\n", kMessage + longest + "\n" + kMessage}, std::nullopt},
       {"one character more is dropped", Input::Text,
@@ -96,6 +104,33 @@ TEST(Pause, ReplyIsOneWholeLine) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folder.read("RESULTS.DAT"), "before the pause\r\nafter the pause\r\n");
   }
+}
+
+// The longest line cmd.exe takes, 8,191 characters, runs whole (wine's cmd
+// warns on standard error that it may have cut it, and does not).
+TEST(Pause, TheLongestLineCmdTakesRuns) {
+  if (kSystem != System::Win32)
+    GTEST_SKIP() << "a limit of cmd.exe";
+  const std::string longest(8191 - 5, 'x');
+  TempFolder folder;
+  ChildPlan plan;
+  plan.input = "echo " + longest + "\n\n";
+  const ChildOutcome run = runProgram(targetCommand(kProbe), folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, kMessage + longest + "\r\n" + kMessage);
+}
+
+// The LF of an empty CR LF reply is part of it, not the next pause's reply.
+TEST(Pause, TheLfOfAnEmptyCrLfReplyIsPartOfIt) {
+  TempFolder folder;
+  ChildPlan plan;
+  plan.input = "\r\necho second\n\n";
+  std::vector<std::string> command = targetCommand(kProbe);
+  command.push_back("twice");
+  const ChildOutcome run = runProgram(command, folder.path(), plan);
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, kMessage + kMessage + (kSystem == System::Win32 ? "second\r\n" : "second\n") +
+                         kMessage);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
-#include "textio/units/units.h"
-
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,10 +16,13 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "support/child_run.h"
 #include "support/diagnostic.h"
 #include "support/forked_child.h"
+#include "textio/failures/failure.h"
+#include "textio/units/units.h"
 
 // The system calls behind each record, counted by wrapping them at link time
 // (-Wl,--wrap=write,--wrap=writev,--wrap=ftruncate).
@@ -128,6 +131,7 @@ void bindSocket(const std::string& path) {
 constexpr std::size_t kLongestRecord = 64 * 1024 - 2;
 
 const std::string kLongName(300, 'n');
+const std::string kName256(256, 'n');
 
 TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
   const OpenCase cases[] = {
@@ -151,6 +155,8 @@ TEST_F(UnitsTest, EachReasonForNotOpeningHasItsFailure) {
        kReportUnit, "RESULTS.DAT", OpenStatus::Unknown, 43, "file name specification error"},
       {"name too long", [](TempFolder&) {}, kReportUnit, kLongName.c_str(), OpenStatus::Unknown, 43,
        "file name specification error"},
+      {"name of 256 characters", [](TempFolder&) {}, kReportUnit, kName256.c_str(),
+       OpenStatus::Unknown, 43, "file name specification error"},
   };
   for (const OpenCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -394,6 +400,300 @@ TEST_F(UnitsTest, NormalEndIsSilentWithStatus0AndKeepsTheRecords) {
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(folder.read("RESULTS.DAT"), "the only record\r\n");
+}
+
+// --- The new file that replaces its name --------------------------------------
+
+constexpr int kPictureUnit = 3;
+
+// The new file is the name, a dot and a number: the process number times 100
+// plus the attempt. A name already taken is passed over, 100 attempts in all.
+TEST_F(UnitsTest, NewFileNameTakenIsTriedAgainUpToTheLimit) {
+  for (const int taken : {99, 100}) {
+    SCOPED_TRACE(taken);
+    TempFolder own;
+    const ChildOutcome run = runChild(own.path(), [taken] {
+      const unsigned long long first = static_cast<unsigned long long>(getpid()) * 100;
+      for (int attempt = 0; attempt < taken; ++attempt) {
+        const std::string name = "MOHR.SVG." + std::to_string(first + attempt);
+        const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd < 0 || write(fd, "taken\n", 6) != 6)
+          _exit(125);
+        close(fd);
+      }
+      textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+      append(kPictureUnit, "the picture");
+      textio::finishRun();
+    });
+    ASSERT_NE(run.exitStatus, 125);
+    if (taken < 100) {
+      EXPECT_EQ(run.exitStatus, 0) << run.err;
+      EXPECT_EQ(own.read("MOHR.SVG"), "the picture\r\n");
+    } else {
+      expectDiagnostic(run, 30, "open failure, unit 3, file " + own.file("MOHR.SVG"));
+      EXPECT_FALSE(own.exists("MOHR.SVG"));
+    }
+    int others = 0;
+    for (const std::string& entry : own.entries()) {
+      if (entry == "MOHR.SVG")
+        continue;
+      ++others;
+      EXPECT_EQ(own.read(entry), "taken\n") << entry;
+    }
+    EXPECT_EQ(others, taken);
+  }
+}
+
+// The new file is removed when the units are closed before the normal end:
+// at a failure, or by a caller. The older file stays whole.
+TEST_F(UnitsTest, NewFileIsRemovedWhenTheRunFails) {
+  folder.write("MOHR.SVG", "the older picture\n");
+  textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+  append(kPictureUnit, "part of a picture");
+  EXPECT_EQ(folder.entries().size(), 2u) << "no new file beside the name";
+  textio::closeUnits();
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"MOHR.SVG"});
+
+  const ChildOutcome run = inChild([] {
+    textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+    append(kPictureUnit, "part of a picture");
+    textio::reportFailure(textio::kWriteError, kPictureUnit);
+  });
+  EXPECT_EQ(run.exitStatus, 38);
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"MOHR.SVG"});
+  EXPECT_EQ(folder.read("MOHR.SVG"), "the older picture\n");
+}
+
+// --- One file, two names ------------------------------------------------------
+
+void writeText(const char* path, const char* text) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0 || write(fd, text, std::strlen(text)) < 0)
+    _exit(125);
+  close(fd);
+}
+
+// Mount and user namespaces of the calling child's own, in which it may
+// mount; false where they are not allowed.
+bool enterOwnNamespaces() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+    return false;
+  writeText("/proc/self/setgroups", "deny");
+  writeText("/proc/self/uid_map", ("0 " + std::to_string(uid) + " 1").c_str());
+  writeText("/proc/self/gid_map", ("0 " + std::to_string(gid) + " 1").c_str());
+  return true;
+}
+
+// Fresh tmpfs file systems a/, b/ and c/ of the current folder: their first
+// files have the same inode number on three devices.
+bool mountThreeFileSystems() {
+  if (!enterOwnNamespaces())
+    return false;
+  for (const char* name : {"a", "b", "c"})
+    if (mkdir(name, 0755) != 0 || mount("none", name, "tmpfs", 0, nullptr) != 0)
+      return false;
+  return true;
+}
+
+// A file is its device and its inode: a file of another file system with the
+// input's inode number is neither the input as an output nor, as standard
+// input, a file of the run.
+TEST_F(UnitsTest, AFileIsItsDeviceAndItsInode) {
+  const ChildOutcome run = inChild([] {
+    if (!mountThreeFileSystems())
+      _exit(125);
+    writeText("a/DATOS.DAT", "1\n");
+    writeText("b/RESULTS.DAT", "");
+    writeText("c/OTHER", "");
+    struct stat input, report, other;
+    if (stat("a/DATOS.DAT", &input) != 0 || stat("b/RESULTS.DAT", &report) != 0 ||
+        stat("c/OTHER", &other) != 0 || input.st_ino != report.st_ino ||
+        input.st_ino != other.st_ino || input.st_dev == report.st_dev ||
+        input.st_dev == other.st_dev || report.st_dev == other.st_dev)
+      _exit(124);
+    textio::openUnit(kInputUnit, "a/DATOS.DAT", OpenStatus::Old);
+    textio::openUnit(kReportUnit, "b/RESULTS.DAT", OpenStatus::Unknown);
+    dup2(open("c/OTHER", O_RDONLY), STDIN_FILENO);
+    if (textio::standardInputIsRunFile())
+      _exit(3);
+    dup2(open("a/DATOS.DAT", O_RDONLY), STDIN_FILENO);
+    _exit(textio::standardInputIsRunFile() ? 0 : 4);
+  });
+  if (run.exitStatus == 125)
+    GTEST_SKIP() << "no user and mount namespaces here";
+  ASSERT_NE(run.exitStatus, 124) << "the first files do not share an inode number";
+  EXPECT_EQ(run.exitStatus, 0) << "30: taken for the input as an output; 3: as standard input; "
+                                  "4: the input not known as standard input\n"
+                               << run.err;
+}
+
+// A new file that cannot take the name at the end (a file mounted on the name
+// after the opening: EBUSY) gives its bytes to the file itself, cut after
+// them, and is removed.
+TEST_F(UnitsTest, NewFileThatCannotTakeTheNameIsCopiedIntoIt) {
+  const ChildOutcome run = inChild([] {
+    writeText("bound", "an older picture, longer than the new one\n");
+    writeText("MOHR.SVG", "the older picture\n");
+    if (!enterOwnNamespaces())
+      _exit(125);
+    textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+    append(kPictureUnit, "the picture");
+    if (mount("bound", "MOHR.SVG", nullptr, MS_BIND, nullptr) != 0)
+      _exit(125);
+    textio::finishRun();
+  });
+  if (run.exitStatus == 125)
+    GTEST_SKIP() << "no user and mount namespaces here";
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(folder.entries(), (std::vector<std::string>{"MOHR.SVG", "bound"}));
+  EXPECT_EQ(folder.read("bound"), "the picture\r\n");
+  EXPECT_EQ(folder.read("MOHR.SVG"), "the older picture\n");
+}
+
+// A plain file of the user's own in a folder the user may not write: no new
+// file can be made beside it, and the file itself is written.
+TEST_F(UnitsTest, InAFolderTheUserMayNotWriteTheFileItselfIsWritten) {
+  const ChildOutcome run = inChild([] {
+    if (geteuid() == 0 &&
+        (chown(".", 65534, 65534) != 0 || setgroups(0, nullptr) != 0 ||
+         setresgid(65534, 65534, 65534) != 0 || setresuid(65534, 65534, 65534) != 0))
+      _exit(125);
+    writeText("MOHR.SVG", "an older picture, longer than the new one\n");
+    if (chmod(".", 0555) != 0)
+      _exit(125);
+    textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+    append(kPictureUnit, "the picture");
+    textio::finishRun();
+  });
+  chmod(folder.path().c_str(), 0777);
+  if (run.exitStatus == 125)
+    GTEST_SKIP() << "cannot become user 65534";
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(folder.entries(), std::vector<std::string>{"MOHR.SVG"});
+  EXPECT_EQ(folder.read("MOHR.SVG"), "the picture\r\n");
+}
+
+// Standard input is a file of the run when it is any unit's file, a device
+// too (its lines are no replies); standard output and standard error only
+// where a write would destroy the unit's bytes: a regular file or a FIFO, not
+// a device.
+TEST_F(UnitsTest, StandardStreamsThatAreFilesOfTheRun) {
+  ASSERT_EQ(mkfifo(folder.file("FIFO").c_str(), 0644), 0);
+  const ChildOutcome run = inChild([] {
+    // Both ends of the FIFO held, so that neither open waits.
+    const int both = open("FIFO", O_RDWR);
+    const int null = open("/dev/null", O_RDWR);
+    if (both < 0 || null < 0)
+      _exit(125);
+    textio::openUnit(kInputUnit, "FIFO", OpenStatus::Old);
+    textio::openUnit(kReportUnit, "/dev/null", OpenStatus::Unknown);
+    const int out = dup(STDOUT_FILENO);
+    dup2(null, STDIN_FILENO);
+    dup2(null, STDOUT_FILENO);
+    dup2(null, STDERR_FILENO);
+    const bool deviceIn = textio::standardInputIsRunFile();
+    const bool deviceOut = textio::standardOutputIsRunFile() || textio::standardErrorIsRunFile();
+    dup2(both, STDIN_FILENO);
+    dup2(both, STDOUT_FILENO);
+    dup2(both, STDERR_FILENO);
+    const bool fifoIn = textio::standardInputIsRunFile();
+    const bool fifoOut = textio::standardOutputIsRunFile();
+    const bool fifoErr = textio::standardErrorIsRunFile();
+    const std::string seen = std::string(deviceIn ? "device in" : "") +
+                             (deviceOut ? ", device out" : "") + (fifoIn ? ", FIFO in" : "") +
+                             (fifoOut ? ", FIFO out" : "") + (fifoErr ? ", FIFO error" : "");
+    (void)!write(out, seen.data(), seen.size());
+    _exit(0);
+  });
+  EXPECT_EQ(run.exitStatus, 0) << run.err;
+  EXPECT_EQ(run.out, "device in, FIFO in, FIFO out, FIFO error");
+}
+
+// --- FIFOs and links as outputs -----------------------------------------------
+
+// An output FIFO is opened without waiting for a reader, then written as a
+// blocking one: a reader that comes late, once the pipe is full, still gets
+// every record (left non-blocking, the write into the full pipe is refused).
+TEST_F(UnitsTest, OutputFifoIsWrittenAsABlockingOne) {
+  const std::string record(1000, 'r');
+  constexpr int kRecords = 16;
+  for (const OpenStatus status : {OpenStatus::Unknown, OpenStatus::Replace}) {
+    SCOPED_TRACE(status == OpenStatus::Unknown ? "Unknown" : "Replace");
+    TempFolder own;
+    ASSERT_EQ(mkfifo(own.file("OUT").c_str(), 0644), 0);
+    const int reader = open(own.file("OUT").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_GT(fcntl(reader, F_SETPIPE_SZ, 4096), 0);
+    std::size_t received = 0;
+    std::thread late([reader, &received] {
+      usleep(300 * 1000);
+      fcntl(reader, F_SETFL, 0);
+      char bytes[4096];
+      for (ssize_t n; (n = read(reader, bytes, sizeof bytes)) > 0;)
+        received += static_cast<std::size_t>(n);
+    });
+    const ChildOutcome run = runChild(own.path(), [status, &record, reader] {
+      close(reader);
+      textio::openUnit(kReportUnit, "OUT", status);
+      for (int i = 0; i < kRecords; ++i)
+        append(kReportUnit, record);
+      textio::finishRun();
+    });
+    late.join();
+    close(reader);
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    EXPECT_EQ(received, kRecords * (record.size() + 2));
+  }
+}
+
+// A link named as a replaced output is judged by what it leads to: a link to
+// a FIFO is written through, one to a folder (or to nothing) is replaced by
+// the new file, as a link to a file is.
+TEST_F(UnitsTest, ALinkIsJudgedByItsTarget) {
+  const struct {
+    const char* what;
+    const char* target;
+    bool fifo;
+    bool replaced;
+  } cases[] = {
+      {"a link to a FIFO", "pipe", true, false},
+      {"a link to a folder", ".", false, true},
+      {"a link to nothing", "gone", false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder own;
+    if (c.fifo) {
+      ASSERT_EQ(mkfifo(own.file(c.target).c_str(), 0644), 0);
+    }
+    ASSERT_EQ(symlink(c.target, own.file("MOHR.SVG").c_str()), 0);
+    const int reader =
+        c.fifo ? open(own.file(c.target).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC) : -1;
+    const ChildOutcome run = runChild(own.path(), [reader] {
+      if (reader >= 0)
+        close(reader);
+      textio::openUnit(kPictureUnit, "MOHR.SVG", OpenStatus::Replace);
+      append(kPictureUnit, "the picture");
+      textio::finishRun();
+    });
+    EXPECT_EQ(run.exitStatus, 0) << run.err;
+    struct stat info;
+    ASSERT_EQ(lstat(own.file("MOHR.SVG").c_str(), &info), 0);
+    EXPECT_EQ(S_ISREG(info.st_mode), c.replaced);
+    EXPECT_EQ(S_ISLNK(info.st_mode), !c.replaced);
+    if (c.replaced) {
+      EXPECT_EQ(own.read("MOHR.SVG"), "the picture\r\n");
+    } else {
+      char bytes[64] = {};
+      EXPECT_EQ(read(reader, bytes, sizeof bytes), 13);
+      EXPECT_STREQ(bytes, "the picture\r\n");
+    }
+    if (reader >= 0)
+      close(reader);
+    EXPECT_EQ(own.entries().size(), c.fifo ? 2u : 1u) << "a new file left behind";
+  }
 }
 
 // --- Read-only files -------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/program_run.h"
 #include "support/scratch_folder_test.h"
@@ -63,6 +64,10 @@ TEST_F(Opening, NamesTheSystemRefusesEndWithTheirFailure) {
       {"character not allowed in a name", "DA<TOS.DAT", 43,
        "file name specification error, unit 1, file "},
       {"control character", "DA\x01TOS.DAT", 43, "file name specification error, unit 1, file "},
+      {"name of 256 characters", std::string(256, 'n'), 43,
+       "file name specification error, unit 1, file "},
+      {"folder name of 256 characters", std::string(256, 'n') + "\\DATOS.DAT", 43,
+       "file name specification error, unit 1, file "},
       {"name of 300 characters", overLong, 43, "file name specification error, unit 1, file "},
       {"name of 40,000 characters", farTooLong, 43, "file name specification error, unit 1, file "},
   };
@@ -73,6 +78,81 @@ TEST_F(Opening, NamesTheSystemRefusesEndWithTheirFailure) {
         ExitedWithCode(c.failure),
         std::string("textio: severe \\(") + std::to_string(c.failure) + "\\): " + c.message);
   }
+}
+
+// The longest name a file system takes.
+TEST_F(Opening, ANameOf255CharactersOpens) {
+  const std::string longest(255, 'n');
+  textio::openUnit(textio::kReportUnit, longest.c_str(), textio::OpenStatus::Unknown);
+  textio::closeUnits();
+  EXPECT_TRUE(folder_.exists(longest));
+}
+
+// The new file beside MOHR.SVG is the name, a dot and a number: the process
+// number times 100 plus the attempt. A name already taken is passed over, 100
+// attempts in all; the new file is gone once the units are closed before the
+// normal end (as at a failure), the older file whole.
+constexpr int kPictureUnit = 3;
+
+std::string freshName(unsigned attempt) {
+  return "MOHR.SVG." + std::to_string(GetCurrentProcessId() * 100ull + attempt);
+}
+
+void takeFreshNames(const TempFolder& folder, unsigned count) {
+  for (unsigned attempt = 0; attempt < count; ++attempt)
+    folder.write(freshName(attempt), "taken\n");
+}
+
+TEST_F(Opening, ANewFileNameTakenIsTriedAgain) {
+  folder_.write("MOHR.SVG", "the older picture\n");
+  takeFreshNames(folder_, 99);
+  textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
+  EXPECT_TRUE(folder_.exists(freshName(99)));
+  EXPECT_EQ(folder_.entries().size(), 101u);
+  textio::appendRecord(kPictureUnit, "part", 4);
+  textio::closeUnits();
+  EXPECT_FALSE(folder_.exists(freshName(99))) << "the new file was left behind";
+  EXPECT_EQ(folder_.read("MOHR.SVG"), "the older picture\n");
+  for (unsigned attempt = 0; attempt < 99; ++attempt)
+    EXPECT_EQ(folder_.read(freshName(attempt)), "taken\n") << attempt;
+}
+
+TEST_F(Opening, EveryNewFileNameTakenIsAnOpenFailure) {
+  EXPECT_EXIT(
+      {
+        takeFreshNames(folder_, 100);
+        textio::openUnit(kPictureUnit, "MOHR.SVG", textio::OpenStatus::Replace);
+      },
+      ExitedWithCode(30), "textio: severe \\(30\\): open failure, unit 3, file ");
+}
+
+// A pipe whose writer has gone ends like a file: the system's "broken pipe"
+// is the end of the input, not a read error.
+TEST_F(Opening, APipeWhoseWriterLeftEndsLikeAFile) {
+  EXPECT_EXIT(
+      {
+        const std::string name = "\\\\.\\pipe\\units-test-" + std::to_string(GetCurrentProcessId());
+        const HANDLE server =
+            CreateNamedPipeA(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096,
+                             4096, 0, nullptr);
+        if (server == INVALID_HANDLE_VALUE)
+          _exit(3);
+        std::thread writer([server] {
+          ConnectNamedPipe(server, nullptr);
+          DWORD written = 0;
+          WriteFile(server, "1, 2, 3\n", 8, &written, nullptr);
+          FlushFileBuffers(server);
+          CloseHandle(server);
+        });
+        textio::openUnit(textio::kInputUnit, name.c_str(), textio::OpenStatus::Old);
+        std::string read;
+        char chunk[4];
+        while (const std::size_t n = textio::readUnitBytes(textio::kInputUnit, chunk, sizeof chunk))
+          read.append(chunk, n);
+        writer.join();
+        _exit(read == "1, 2, 3\n" ? 0 : 4);
+      },
+      ExitedWithCode(0), "");
 }
 
 TEST_F(Opening, AFolderIsRefusedWith9) {
