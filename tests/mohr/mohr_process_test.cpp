@@ -297,6 +297,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "",
                   "tensorstate-mohr: no such folder: " + std::string(474, 'n') +
                       "...\nUsage: tensorstate-mohr"},
+        // Exactly as long as the room for it: whole; one character more: cut.
+        Arguments{"a missing folder as long as the room",
+                  {std::string(477, 'n')},
+                  2,
+                  "",
+                  "tensorstate-mohr: no such folder: " + std::string(477, 'n') +
+                      "\nUsage: tensorstate-mohr"},
+        Arguments{"a missing folder one longer than the room",
+                  {std::string(478, 'n')},
+                  2,
+                  "",
+                  "tensorstate-mohr: no such folder: " + std::string(474, 'n') +
+                      "...\nUsage: tensorstate-mohr"},
         Arguments{"no argument, no DATOS.DAT here", {}, 29, "", "textio: severe (29)"}));
 
 // A folder the user may not enter is told apart from a missing one. As root,

@@ -8,13 +8,16 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
 #include "mohr/shortest_digits.h"
 #include "mohr/svg_picture.h"
+#include "mohr/text_extent.h"
 #include "mohr/text_line.h"
 #include "mohr/value_table.h"
 #include "mohr/widening.h"
@@ -336,6 +339,99 @@ INSTANTIATE_TEST_SUITE_P(
                  "P1",
                  0x00000003u}));
 
+struct SenseCase {
+  const char* what;
+  float t[3][3];
+  int which;        // the principal value
+  float report[3];  // the report's direction of it
+  float want[3];    // bit for bit: no component is -0
+};
+
+void PrintTo(const SenseCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class DirectionSense : public testing::TestWithParam<SenseCase> {};
+
+// A direction turns to face the report's when their dot product is beyond
+// 2^-20 either way; else its largest component (the first of equal ones) is
+// positive. A zero component stays +0 when it turns.
+TEST_P(DirectionSense, TowardsTheReportsOrItsLargestComponentPositive) {
+  const SenseCase& c = GetParam();
+  PanelValues panel = panelFor(c.t, {1, 0, 0}, {0, 0, 1});
+  for (int i = 0; i < 3; ++i)
+    panel.direction[c.which][i] = c.report[i];
+  AccurateValues a;
+  computeAccurate(panel, a);
+  ASSERT_TRUE(a.direction[c.which].defined);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(a.direction[c.which].value[i]),
+              std::bit_cast<std::uint32_t>(c.want[i]))
+        << c.what << " component " << i << ": " << a.direction[c.which].value[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DirectionSense,
+    testing::Values(
+        SenseCase{"against the report: turned",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-1, 0, 0},
+                  {-1, 0, 0}},
+        SenseCase{"along the report", {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}}, 0, {1, 0, 0}, {1, 0, 0}},
+        SenseCase{"the middle one against the report",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  1,
+                  {0, -1, 0},
+                  {0, -1, 0}},
+        SenseCase{"within 2^-20 of perpendicular: the largest component positive",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-0x1p-21f, 1, 0},
+                  {1, 0, 0}},
+        SenseCase{"beyond 2^-20: turned",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  0,
+                  {-0x1p-19f, 1, 0},
+                  {-1, 0, 0}},
+        SenseCase{"a report that is not a number",
+                  {{3, 0, 0}, {0, 2, 0}, {0, 0, 1}},
+                  2,
+                  {kNaN, kNaN, kNaN},
+                  {0, 0, 1}},
+        SenseCase{"equal components: the first positive",
+                  {{0, 1, 0}, {1, 0, 0}, {0, 0, -5}},
+                  1,
+                  {0, 0, 0},
+                  {0.70710677f, -0.70710677f, 0}},
+        // |y| beyond |x| by less than 2^-20: x counts as the largest.
+        SenseCase{"nearly equal components: the first positive",
+                  {{0, 1, 0}, {1, -0x1p-22f, 0}, {0, 0, -5}},
+                  1,
+                  {0, 0, 0},
+                  {0.707106709f, -0.707106829f, 0}},
+        // Irrational values, (3 +- sqrt 5)/2 and 0: the numeric directions.
+        SenseCase{"irrational: against the report",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  0,
+                  {-1, -1, 0},
+                  {-0.85065081f, -0.52573111f, 0}},
+        SenseCase{"irrational: along the report",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  0,
+                  {1, 1, 0},
+                  {0.85065081f, 0.52573111f, 0}},
+        SenseCase{"irrational: the largest component positive",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  1,
+                  {0, 0, 1},
+                  {-0.52573111f, 0.85065081f, 0}},
+        SenseCase{"irrational, turned: the zero component +0",
+                  {{2, 1, 0}, {1, 1, 0}, {0, 0, 0}},
+                  2,
+                  {0, 0, -1},
+                  {0, 0, -1}}));
+
 TEST(NearestFloat, RoundsSubnormalsAsTheyAreWhateverTheMode) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.0, -149))), 1u);
   EXPECT_EQ(std::bit_cast<std::uint32_t>(nearestFloat(std::ldexp(1.5, -149))), 2u);  // tie: even
@@ -454,6 +550,166 @@ TEST(TableNotation, DirectionsAndAnglesStayFixed) {
   EXPECT_NE(rowOf(lines, "    direction").find(" 0.00000000000000000000000000000002"),
             std::string::npos)
       << lines;
+}
+
+// ---- a table's columns, from rows written by hand --------------------------
+
+// A scalar row (or a vector row when three values are given).
+TableRow handRow(const char* label, std::initializer_list<float> values,
+                 RowGroup group = RowGroup::TensorUnits, RowUnit unit = RowUnit::None) {
+  TableRow r{};
+  r.key = label;
+  r.label = label;
+  r.count = static_cast<int>(values.size());
+  r.defined = true;
+  int k = 0;
+  for (float v : values)
+    r.value[k++] = v;
+  r.unit = unit;
+  r.group = group;
+  return r;
+}
+
+// The lines of a stress panel of the given units holding just these rows.
+std::string handTableLines(const std::vector<TableRow>& rows, const char* units = "MPa") {
+  static PanelRows table;
+  PanelValues panel = panelFor({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 0, 0}, {0, 0, 1});
+  std::memset(panel.name, ' ', kNameLength);
+  std::memset(panel.units, ' ', kLabelLength);
+  std::memcpy(panel.units, units, std::strlen(units));
+  table.rowCount = 0;
+  for (const TableRow& r : rows)
+    table.rows[table.rowCount++] = r;
+  std::string lines;
+  panelTableLines(panel, table, keepLines, &lines);
+  return lines;
+}
+
+struct ThresholdCase {
+  const char* what;
+  float typical;  // the value of the `many` rows
+  int many;
+  int ones;   // rows of 1, which show the column's notation
+  int zeros;  // rows of 0, which do not count
+  bool scientific;
+};
+
+void PrintTo(const ThresholdCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class ColumnNotation : public testing::TestWithParam<ThresholdCase> {};
+
+// The median magnitude of a column's finite values that are not zero decides
+// its notation: fixed from 1e-5 up to 1e9, both sides of each limit.
+TEST_P(ColumnNotation, FromTheMedianMagnitude) {
+  const ThresholdCase& c = GetParam();
+  std::vector<TableRow> rows;
+  for (int i = 0; i < c.many; ++i)
+    rows.push_back(handRow("x", {c.typical}));
+  for (int i = 0; i < c.ones; ++i)
+    rows.push_back(handRow("o", {1.0f}));
+  for (int i = 0; i < c.zeros; ++i)
+    rows.push_back(handRow("z", {0.0f}));
+  const std::string lines = handTableLines(rows);
+  const std::string one = rowOf(lines, "  o");
+  EXPECT_TRUE(one.ends_with(c.scientific ? " 1e+00" : " 1")) << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ColumnNotation,
+                         testing::Values(
+                             // The float nearest 1e-5 lies below it.
+                             ThresholdCase{"just under 1e-5", 1e-5f, 3, 1, 0, true},
+                             ThresholdCase{"the first float from 1e-5", 1.00000008e-5f, 3, 1, 0,
+                                           false},
+                             ThresholdCase{"just under 1e9", 999999936.0f, 2, 2, 0, false},
+                             ThresholdCase{"1e9", 1e9f, 3, 1, 0, true},
+                             // Of four values the median is the third smallest.
+                             ThresholdCase{"1e9, the upper middle", 1e9f, 2, 2, 0, true},
+                             ThresholdCase{"zeros left out", 1e9f, 2, 2, 2, true},
+                             ThresholdCase{"only zeros: fixed", 0.0f, 0, 1, 3, false}));
+
+// A word stands where a one-digit number would: "-Infinity" as a negative one.
+TEST(ColumnAlignment, WordsStandWhereOneDigitWould) {
+  const std::string lines =
+      handTableLines({handRow("a", {1.5f}), handRow("b", {-kInf}), handRow("c", {12.25f}),
+                      handRow("d", {kNaN}), handRow("e", {kInf}), handRow("f", {-3.0f})});
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+            "  a   1.5\n"
+            "  b  -Infinity\n"
+            "  c  12.25\n"
+            "  d   NaN\n"
+            "  e   Infinity\n"
+            "  f  -3\n")
+      << lines;
+}
+
+// Each component aligned on its own point, two blanks between components.
+TEST(ColumnAlignment, VectorComponentsEachOnTheirPoint) {
+  const std::string lines =
+      handTableLines({handRow("u", {0.5f, -0.25f, 1.0f}, RowGroup::Ratios),
+                      handRow("v", {-1.0f, 10.0f, 0.125f}, RowGroup::Ratios)});
+  EXPECT_EQ(lines.substr(lines.find('\n') + 1),
+            "  u   0.5  -0.25  1\n"
+            "  v  -1    10     0.125\n")
+      << lines;
+}
+
+struct UnitCase {
+  const char* units;
+  RowUnit unit;
+  const char* tail;
+};
+
+class UnitLabel : public testing::TestWithParam<UnitCase> {};
+
+// A power goes after the label when it is one word of letters, else after
+// the label in parentheses.
+TEST_P(UnitLabel, PowerAfterAWordOrAfterParentheses) {
+  const UnitCase& c = GetParam();
+  const std::string lines =
+      handTableLines({handRow("a", {2.0f}, RowGroup::TensorUnits, c.unit)}, c.units);
+  EXPECT_EQ(rowOf(lines, "  a"), std::string("  a  2 ") + c.tail) << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnitLabel,
+                         testing::Values(UnitCase{"MPa", RowUnit::UnitsSquared, "MPa\xC2\xB2"},
+                                         UnitCase{"MPa", RowUnit::UnitsCubed, "MPa\xC2\xB3"},
+                                         UnitCase{"ksi", RowUnit::Units, "ksi"},
+                                         UnitCase{"N/mm", RowUnit::UnitsSquared, "(N/mm)\xC2\xB2"},
+                                         UnitCase{"N/mm", RowUnit::UnitsCubed, "(N/mm)\xC2\xB3"},
+                                         UnitCase{"N/mm", RowUnit::Units, "N/mm"},
+                                         UnitCase{"kN m", RowUnit::UnitsSquared, "(kN m)\xC2\xB2"},
+                                         UnitCase{"N/mm", RowUnit::Degrees, "deg"}));
+
+// The elastic constants of a strain panel are in the stress units, and in a
+// column of their own: strains of 1e-7 do not put them in exponent form.
+TEST(TableModuli, StrainPanelsModuliInStressUnitsAndTheirOwnColumn) {
+  PanelValues panel =
+      panelFor({{1e-7f, 0, 0}, {0, 2e-7f, 0}, {0, 0, 3e-7f}}, {1, 0, 0}, {0, 0, 1}, false);
+  std::memset(panel.units, ' ', kLabelLength);
+  std::memcpy(panel.units, "MPa", 3);
+  const std::string lines = tableLinesOf(panel);
+  EXPECT_NE(rowOf(lines, "  P1").find(" 3e-07"), std::string::npos) << lines;
+  EXPECT_TRUE(rowOf(lines, "  bulk modulus K").ends_with(" 133333.33 MPa")) << lines;
+  EXPECT_TRUE(rowOf(lines, "  shear modulus G").ends_with(" 80000    MPa")) << lines;
+  EXPECT_TRUE(rowOf(lines, "  Lame's constant lambda").ends_with(" 80000    MPa")) << lines;
+}
+
+// A four-byte character is one glyph (one the table does not hold: as wide
+// as the font's size), and what follows it is measured as itself.
+TEST(TextWidth, FourByteCharacterIsOneGlyph) {
+  const char text[] =
+      "\xF0\x9F\x98\x80"
+      "A";
+  const double a = measureText("A", 1, 12.0, Face::Sans).width;
+  EXPECT_DOUBLE_EQ(measureText(text, 5, 12.0, Face::Sans).width, 12.0 + a);
+  EXPECT_DOUBLE_EQ(measureText(text, 4, 12.0, Face::Sans).width, 12.0);
+  EXPECT_DOUBLE_EQ(measureText("\xC3\xA9"
+                               "A",
+                               3, 12.0, Face::Sans)
+                       .width,
+                   measureText("\xC3\xA9", 2, 12.0, Face::Sans).width + a);
 }
 
 // Every byte from 0xA0 to 0xFF becomes the two-byte UTF-8 form of the same
