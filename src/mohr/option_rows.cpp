@@ -64,18 +64,19 @@ const char* planeLabel(bool stress, Plane plane, PlaneLabel which) {
     const char b = secondAxis(plane);
     const char* n = stress ? "sigma" : "eps";
     const char* t = stress ? "tau" : "eps";
-    const auto put = [&](PlaneLabel w, const char* format, auto... args) {
-      std::snprintf(labels[w], sizeof labels[w], format, args...);
-    };
-    put(kFaceA, "plane %c%c: face %c (%s_%c, %s_%c%c)", a, b, a, n, a, t, a, b);
-    put(kFaceB, "  face %c (%s_%c, -%s_%c%c)", b, n, b, t, a, b);
-    put(kPole, "  pole (%s_%c, -%s_%c%c)", n, a, t, a, b);
-    put(kCentre, "  centre (%s_%c+%s_%c)/2", n, a, n, b);
-    put(kRadius, "  radius, maximum in-plane %s", stress ? "shear" : "eps (gamma/2)");
-    put(kPlaneP1, "  in-plane principal %s_1", n);
-    put(kPlaneP2, "  in-plane principal %s_2", n);
-    put(kThetaP, "  principal angle theta_p from %c to %c", a, b);
-    put(kThetaS, "  maximum shear angle theta_s");
+    std::snprintf(labels[kFaceA], sizeof labels[kFaceA], "plane %c%c: face %c (%s_%c, %s_%c%c)", a,
+                  b, a, n, a, t, a, b);
+    std::snprintf(labels[kFaceB], sizeof labels[kFaceB], "  face %c (%s_%c, -%s_%c%c)", b, n, b, t,
+                  a, b);
+    std::snprintf(labels[kPole], sizeof labels[kPole], "  pole (%s_%c, -%s_%c%c)", n, a, t, a, b);
+    std::snprintf(labels[kCentre], sizeof labels[kCentre], "  centre (%s_%c+%s_%c)/2", n, a, n, b);
+    std::snprintf(labels[kRadius], sizeof labels[kRadius], "  radius, maximum in-plane %s",
+                  stress ? "shear" : "eps (gamma/2)");
+    std::snprintf(labels[kPlaneP1], sizeof labels[kPlaneP1], "  in-plane principal %s_1", n);
+    std::snprintf(labels[kPlaneP2], sizeof labels[kPlaneP2], "  in-plane principal %s_2", n);
+    std::snprintf(labels[kThetaP], sizeof labels[kThetaP],
+                  "  principal angle theta_p from %c to %c", a, b);
+    std::snprintf(labels[kThetaS], sizeof labels[kThetaS], "  maximum shear angle theta_s");
   }
   return labels[which];
 }
