@@ -366,6 +366,21 @@ void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame
   }
 }
 
+// A plot's frame, a light grey box.
+void frameBox(Output& out, const Frame& frame) {
+  out.start()
+      .add("<rect x=\"")
+      .number(frame.left)
+      .add("\" y=\"")
+      .number(frame.top)
+      .add("\" width=\"")
+      .number(frame.width)
+      .add("\" height=\"")
+      .number(frame.height)
+      .add("\" fill=\"none\" stroke=\"#bbb\" stroke-width=\"1\"/>");
+  out.end();
+}
+
 // ---- the options' lines and the plane circle -----------------------------
 
 constexpr char kLimitColour[] = "#c0392b";
@@ -627,17 +642,7 @@ void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, 
   caption.add(&b, 1).add(panel.stress ? ", shear \xCF\x84 positive down"
                                       : ", \xCE\xB3/2 positive down");
   text(out, frame.left, 56.0, nullptr, kNoteStyle, caption.c_str());
-  out.start()
-      .add("<rect x=\"")
-      .number(frame.left)
-      .add("\" y=\"")
-      .number(frame.top)
-      .add("\" width=\"")
-      .number(frame.width)
-      .add("\" height=\"")
-      .number(frame.height)
-      .add("\" fill=\"none\" stroke=\"#bbb\" stroke-width=\"1\"/>");
-  out.end();
+  frameBox(out, frame);
   const double centre = widen(c.centre);
   const double radius = widen(c.radius);
   if (!finite(centre) || !finite(radius)) {
@@ -849,17 +854,7 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
                       "\xCE\xB3/2 up");
 
   const Frame frame{kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight};
-  out.start()
-      .add("<rect x=\"")
-      .number(frame.left)
-      .add("\" y=\"")
-      .number(frame.top)
-      .add("\" width=\"")
-      .number(frame.width)
-      .add("\" height=\"")
-      .number(frame.height)
-      .add("\" fill=\"none\" stroke=\"#bbb\" stroke-width=\"1\"/>");
-  out.end();
+  frameBox(out, frame);
 
   const double noteY = frame.top + frame.height + 22.0;
   int notes = 0;
