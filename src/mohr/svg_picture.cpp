@@ -366,6 +366,20 @@ void drawTicks(Output& out, Scene& scene, const ViewMap& map, const Frame& frame
   }
 }
 
+// The two axes through (axisX, axisY), taken from the scene's room, with
+// their names.
+void drawAxes(Output& out, Scene& scene, const Frame& frame, double axisX, double axisY,
+              const char* normalName, const char* shearName) {
+  scene.room = {frame.left + 2.0, frame.top + 2.0, frame.left + frame.width - 2.0,
+                frame.top + frame.height - 2.0};
+  line(out, frame.left, axisY, frame.left + frame.width, axisY, kInkColour, "1.2", "axis");
+  scene.take({frame.left, axisY - 0.6, frame.left + frame.width, axisY + 0.6});
+  line(out, axisX, frame.top, axisX, frame.top + frame.height, kInkColour, "1.2", "axis");
+  scene.take({axisX - 0.6, frame.top, axisX + 0.6, frame.top + frame.height});
+  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr, kAxisStyle, normalName);
+  text(out, axisX, frame.top - 8.0, "middle", kAxisStyle, shearName);
+}
+
 // A plot's frame, a light grey box.
 void frameBox(Output& out, const Frame& frame) {
   out.start()
@@ -540,14 +554,7 @@ int drawCircles(Output& out, const PanelValues& panel, const AccurateValues& val
   }
 
   Scene scene;
-  scene.room = {frame.left + 2.0, frame.top + 2.0, frame.left + frame.width - 2.0,
-                frame.top + frame.height - 2.0};
-  line(out, frame.left, axisY, frame.left + frame.width, axisY, kInkColour, "1.2", "axis");
-  scene.take({frame.left, axisY - 0.6, frame.left + frame.width, axisY + 0.6});
-  line(out, axisX, frame.top, axisX, frame.top + frame.height, kInkColour, "1.2", "axis");
-  scene.take({axisX - 0.6, frame.top, axisX + 0.6, frame.top + frame.height});
-  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr, kAxisStyle, names.normal);
-  text(out, axisX, frame.top - 8.0, "middle", kAxisStyle, names.shear);
+  drawAxes(out, scene, frame, axisX, axisY, names.normal, names.shear);
 
   for (const Circle* c : {&circles.large, &circles.lower, &circles.upper}) {
     const bool large = c == &circles.large;
@@ -664,16 +671,8 @@ void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, 
   const double drawn = radius > 0.0 ? std::max(radius * map.scale, kMinimumRadius) : 0.0;
 
   Scene scene;
-  scene.room = {frame.left + 2.0, frame.top + 2.0, frame.left + frame.width - 2.0,
-                frame.top + frame.height - 2.0};
-  line(out, frame.left, axisY, frame.left + frame.width, axisY, kInkColour, "1.2", "axis");
-  scene.take({frame.left, axisY - 0.6, frame.left + frame.width, axisY + 0.6});
-  line(out, axisX, frame.top, axisX, frame.top + frame.height, kInkColour, "1.2", "axis");
-  scene.take({axisX - 0.6, frame.top, axisX + 0.6, frame.top + frame.height});
-  text(out, frame.left + frame.width + 6.0, axisY + 5.0, nullptr, kAxisStyle,
-       panel.stress ? "\xCF\x83" : "\xCE\xB5");
-  text(out, axisX, frame.top - 8.0, "middle", kAxisStyle,
-       panel.stress ? "\xCF\x84 down" : "\xCE\xB3/2 down");
+  drawAxes(out, scene, frame, axisX, axisY, panel.stress ? "\xCF\x83" : "\xCE\xB5",
+           panel.stress ? "\xCF\x84 down" : "\xCE\xB3/2 down");
   if (drawn > 0.0) {
     out.start()
         .add("<circle cx=\"")
