@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "input_panel.h"
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
 #include "mohr/shortest_digits.h"
@@ -96,18 +97,16 @@ TEST(Widen, KeepsSubnormalsAndSpecialValues) {
 // and `second`.
 PanelValues panelFor(const float (&t)[3][3], const float (&first)[3], const float (&second)[3],
                      bool stress = true) {
-  PanelValues p{};
-  p.stress = stress;
-  p.converged = true;
-  p.elastic = true;
+  PanelValues p = mohr_test::inputPanel();
+  if (!stress)
+    p.kind = &analysis::kStrainTensor;
   p.youngModulus = 200000.0f;
   p.poissonRatio = 0.25f;
+  p.tensor = test_values::byRows(t);
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j)
-      p.tensor[i][j] = t[i][j];
-    p.firstVector[i] = first[i];
-    p.secondVector[i] = second[i];
-    p.direction[i][i] = 1.0f;
+    p.firstVector.component[i] = first[i];
+    p.secondVector.component[i] = second[i];
+    p.principal.directions(i + 1, i + 1) = 1.0f;
   }
   return p;
 }
@@ -360,7 +359,7 @@ TEST_P(DirectionSense, TowardsTheReportsOrItsLargestComponentPositive) {
   const SenseCase& c = GetParam();
   PanelValues panel = panelFor(c.t, {1, 0, 0}, {0, 0, 1});
   for (int i = 0; i < 3; ++i)
-    panel.direction[c.which][i] = c.report[i];
+    panel.principal.directions(i + 1, c.which + 1) = c.report[i];
   AccurateValues a;
   computeAccurate(panel, a);
   ASSERT_TRUE(a.direction[c.which].defined);
@@ -574,7 +573,6 @@ TableRow handRow(const char* label, std::initializer_list<float> values,
 std::string handTableLines(const std::vector<TableRow>& rows, const char* units = "MPa") {
   static PanelRows table;
   PanelValues panel = panelFor({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 0, 0}, {0, 0, 1});
-  std::memset(panel.name, ' ', kNameLength);
   std::memset(panel.units, ' ', kLabelLength);
   std::memcpy(panel.units, units, std::strlen(units));
   table.rowCount = 0;
@@ -930,12 +928,11 @@ void capture(void* context, const char* bytes, int length) {
 // the ones the picture falls back on when an entry is not finite.
 PanelValues panelOf(float p1, float p2, float p3, const float (&first)[3] = {1, 1, 0}) {
   PanelValues p = panelFor({{p1, 0, 0}, {0, p2, 0}, {0, 0, p3}}, first, {0, 0, 1});
-  std::memcpy(p.name, "ESFUERZOS    ", kNameLength);
   std::memcpy(p.units, "MPa       ", kLabelLength);
-  p.principal[0] = p1;
-  p.principal[1] = p2;
-  p.principal[2] = p3;
-  p.maximumShear = (p1 - p3) * 0.5f;
+  p.principal.value[0] = p1;
+  p.principal.value[1] = p2;
+  p.principal.value[2] = p3;
+  p.principal.maximumShear = (p1 - p3) * 0.5f;
   return p;
 }
 
