@@ -13,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_state.h"
 #include "input_panel.h"
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
+#include "mohr/pass_adapter.h"
 #include "mohr/shortest_digits.h"
 #include "mohr/svg_picture.h"
 #include "mohr/text_extent.h"
@@ -1003,6 +1005,71 @@ TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
   EXPECT_NE(svg.find("<circle cx=\"" + x + "\" cy=\"284.00\" r=\"5.00\" fill=\"#1f4e8c\""),
             std::string::npos)
       << svg;
+}
+
+// ---- the panels of the report's passes -------------------------------------
+
+// The run state of an input already read: the tensor by rows, n and m, E and nu.
+analysis::RunState& readState(analysis::CaseType caseType, const float (&t)[3][3],
+                              const float (&first)[3], const float (&second)[3]) {
+  analysis::RunState& s = analysis::runState;
+  s = analysis::RunState{};
+  s.caseType = caseType;
+  std::memcpy(s.units, "MPa       ", sizeof s.units);
+  s.tensor = test_values::byRows(t);
+  for (int i = 0; i < 3; ++i) {
+    s.firstVector.component[i] = first[i];
+    s.secondVector.component[i] = second[i];
+  }
+  s.youngModulus = 200000.0f;
+  s.poissonRatio = 0.25f;
+  return s;
+}
+
+// diag(1, 3, 2): the solver's columns are the axes, its order 2, 3, 1. The
+// panel holds the tensor the pass began with (not the principal tensor that
+// replaces it), each direction in the report's order, and each stage's parts.
+TEST(PassPanels, EachStageAsThePassHandsItOn) {
+  static MohrValues values;
+  computePanels(readState(1, {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}}, {1, 0, 0}, {0, 0, 1}), values);
+  ASSERT_EQ(values.panelCount, 1);
+  const PanelValues& p = values.panels[0];
+  EXPECT_TRUE(p.stress());
+  EXPECT_FALSE(p.elastic());
+  EXPECT_EQ(std::string(p.name(), kNameLength), "ESFUERZOS    ");
+  EXPECT_EQ(std::string(p.units, kLabelLength), "MPa       ");
+  const float rows[3][3] = {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(p.tensor(i + 1, j + 1), rows[i][j]) << i << " " << j;
+  EXPECT_TRUE(p.principal.converged);
+  const float values3[3] = {3, 2, 1};
+  const int axis[3] = {1, 2, 0};  // of P1, P2, P3
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(p.principal.value[k], values3[k]) << k;
+    const numeric::Vector3 d = p.direction(k);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(std::fabs(d.component[i]), i == axis[k] ? 1.0f : 0.0f) << k << " " << i;
+  }
+  EXPECT_EQ(p.first.parts.normal, 1.0f);   // n = x: T11
+  EXPECT_EQ(p.second.parts.normal, 1.0f);  // m = z on diag(P1, P2, P3): P3
+}
+
+// Case type 4: the strain as read, then the stress converted from it, each
+// with its own kind; both show E and nu.
+TEST(PassPanels, AConversionGivesTheConvertedTensorItsPanel) {
+  static MohrValues values;
+  computePanels(readState(4, {{1e-3f, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, 0, 0}, {0, 0, 1}), values);
+  ASSERT_EQ(values.panelCount, 2);
+  EXPECT_FALSE(values.panels[0].stress());
+  EXPECT_TRUE(values.panels[1].stress());
+  EXPECT_EQ(std::string(values.panels[0].name(), kNameLength), "DEFORMACIONES");
+  EXPECT_TRUE(values.panels[0].elastic() && values.panels[1].elastic());
+  EXPECT_EQ(values.panels[0].tensor(1, 1), 1e-3f);
+  // lambda = G = 80000: sigma11 = (lambda + 2 G) 1e-3, sigma22 = lambda 1e-3.
+  EXPECT_NEAR(values.panels[1].tensor(1, 1), 240.0f, 1e-3f);
+  EXPECT_NEAR(values.panels[1].tensor(2, 2), 80.0f, 1e-3f);
+  EXPECT_NEAR(values.panels[1].principal.value[0], 240.0f, 1e-3f);
 }
 
 }  // namespace
