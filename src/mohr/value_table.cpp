@@ -259,16 +259,22 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& ta
     b.vector(kAngles[k], "  angles to x, y, z", a.angle[k], RowUnit::Degrees, RowGroup::Angles,
              principal.angle[k]);
   }
+  // The circles' centres: normal stresses, or normal strains.
+  static constexpr const char* kCentres[2][3] = {
+      {"  normal strain on those planes (P1+P2)/2", "  normal strain on those planes (P2+P3)/2",
+       "  normal strain on those planes (P1+P3)/2"},
+      {"  normal stress on those planes (P1+P2)/2", "  normal stress on those planes (P2+P3)/2",
+       "  normal stress on those planes (P1+P3)/2"}};
   // For strain, the tensor shear strain (gamma/2) and the engineering one (gamma).
   b.scalar("shear_12", s ? "principal shear (P1-P2)/2" : "principal shear, tensor (P1-P2)/2",
            a.principalShear[0], u);
-  b.scalar("normal_12", "  normal stress on those planes (P1+P2)/2", a.shearPlaneNormal[0], u);
+  b.scalar("normal_12", kCentres[s][0], a.shearPlaneNormal[0], u);
   b.scalar("shear_23", s ? "principal shear (P2-P3)/2" : "principal shear, tensor (P2-P3)/2",
            a.principalShear[1], u);
-  b.scalar("normal_23", "  normal stress on those planes (P2+P3)/2", a.shearPlaneNormal[1], u);
+  b.scalar("normal_23", kCentres[s][1], a.shearPlaneNormal[1], u);
   b.scalar("max_shear", s ? "maximum shear (P1-P3)/2" : "maximum shear, tensor (P1-P3)/2",
            a.principalShear[2], u, kUnits, ReportField::Free, principal.maximumShear);
-  b.scalar("normal_13", "  normal stress on those planes (P1+P3)/2", a.shearPlaneNormal[2], u);
+  b.scalar("normal_13", kCentres[s][2], a.shearPlaneNormal[2], u);
   b.vector("max_shear_plane_a", "  plane normal (n1+n3)/sqrt2", a.maximumShearNormal[0],
            RowUnit::None, RowGroup::Ratios);
   b.vector("max_shear_plane_b", "  plane normal (n1-n3)/sqrt2", a.maximumShearNormal[1],
