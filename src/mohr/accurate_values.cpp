@@ -6,7 +6,7 @@
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
-#include "mohr/tensor_entries.h"
+#include "mohr/pass_floats.h"
 #include "mohr/wide_real.h"
 #include "mohr/widening.h"
 
@@ -426,8 +426,8 @@ void slotsDefined(const Eigen& x, const PanelValues& panel, bool (&defined)[kSlo
   for (bool& d : defined)
     d = true;
   defined[kLode] = x.repeated != Repeated::All;
-  const float* m = panel.secondVector.component;
-  const bool second = m[0] != 0.0f || m[1] != 0.0f || m[2] != 0.0f;
+  const Float3 m = floatsOf(panel.secondVector);
+  const bool second = m.component[0] != 0.0f || m.component[1] != 0.0f || m.component[2] != 0.0f;
   defined[kSecondNormal] = defined[kSecondShear] = second;
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 3; ++i)
@@ -643,7 +643,7 @@ void reportsValues(const PanelValues& panel, AccurateValues& out) {
     p[k] = widen(principal.value[k]);
     out.principal[k] = known(principal.value[k]);
     out.direction[k].defined = out.angle[k].defined = true;
-    const numeric::Vector3 direction = panel.direction(k);
+    const Float3 direction = panel.direction(k);
     for (int i = 0; i < 3; ++i) {
       out.direction[k].value[i] = direction.component[i];
       out.angle[k].value[i] = principal.angle[k][i];
@@ -738,7 +738,7 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     out.secondNormal = scalar(kSecondNormal);
     out.secondShear = scalar(kSecondShear);
   }
-  if (out.finite && finite(panel.firstVector.component, 3)) {
+  if (out.finite && finite(floatsOf(panel.firstVector).component, 3)) {
     firstDirection(panel, out);
   } else {
     const analysis::DirectionParts& parts = panel.first.parts;

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "mohr/quadratic_surd.h"
-#include "mohr/tensor_entries.h"
+#include "mohr/pass_floats.h"
 
 namespace mohr {
 namespace {

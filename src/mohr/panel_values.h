@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "analysis/run_state.h"
+#include "mohr/pass_floats.h"
 
 namespace mohr {
 
@@ -32,11 +33,11 @@ struct PanelValues {
   const char* name() const { return kind->texts->name; }
   // The unit direction of principal value k (0 for P1) in the report's
   // order; the pass keeps the directions by the solver's columns.
-  numeric::Vector3 direction(int k) const {
+  Float3 direction(int k) const {
     const analysis::PrincipalOrder& o = principal.order;
     const std::int32_t column = k == 0 ? o.largest : k == 1 ? o.middle : o.smallest;
-    return {{principal.directions(1, column), principal.directions(2, column),
-             principal.directions(3, column)}};
+    const numeric::Tensor3& v = principal.directions;
+    return {{entry(v, 1, column), entry(v, 2, column), entry(v, 3, column)}};
   }
 };
 

@@ -6,7 +6,7 @@
 
 #include "mohr/certain_angle.h"
 #include "mohr/principal_bounds.h"
-#include "mohr/tensor_entries.h"
+#include "mohr/pass_floats.h"
 
 namespace mohr {
 namespace {

@@ -282,7 +282,8 @@ bool finite(double v) {
 
 bool symmetric(const PanelValues& panel) {
   const numeric::Tensor3& t = panel.tensor;
-  return t(2, 1) == t(1, 2) && t(3, 1) == t(1, 3) && t(3, 2) == t(2, 3);
+  return entry(t, 2, 1) == entry(t, 1, 2) && entry(t, 3, 1) == entry(t, 1, 3) &&
+         entry(t, 3, 2) == entry(t, 2, 3);
 }
 
 // The ticks of one axis at a step, and where their labels go.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "mohr/shortest_digits.h"
-#include "mohr/tensor_entries.h"
+#include "mohr/pass_floats.h"
 #include "numeric/jacobi.h"
 #include "textio/writers/decimal_output.h"
 #include "textio/writers/fixed_layout_writer.h"

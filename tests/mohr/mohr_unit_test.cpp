@@ -1047,7 +1047,7 @@ TEST(PassPanels, EachStageAsThePassHandsItOn) {
   const int axis[3] = {1, 2, 0};  // of P1, P2, P3
   for (int k = 0; k < 3; ++k) {
     EXPECT_EQ(p.principal.value[k], values3[k]) << k;
-    const numeric::Vector3 d = p.direction(k);
+    const Float3 d = p.direction(k);
     for (int i = 0; i < 3; ++i)
       EXPECT_EQ(std::fabs(d.component[i]), i == axis[k] ? 1.0f : 0.0f) << k << " " << i;
   }
