@@ -3,8 +3,8 @@
 #include <cmath>
 #include <limits>
 
-#include "mohr/quadratic_surd.h"
 #include "mohr/pass_floats.h"
+#include "mohr/quadratic_surd.h"
 
 namespace mohr {
 namespace {

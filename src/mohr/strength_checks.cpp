@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "mohr/certain_angle.h"
-#include "mohr/principal_bounds.h"
 #include "mohr/pass_floats.h"
+#include "mohr/principal_bounds.h"
 
 namespace mohr {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "mohr/shortest_digits.h"
 #include "mohr/pass_floats.h"
+#include "mohr/shortest_digits.h"
 #include "numeric/jacobi.h"
 #include "textio/writers/decimal_output.h"
 #include "textio/writers/fixed_layout_writer.h"
