@@ -1,10 +1,12 @@
 // Checks numeric::arcCosine against MPFR's correctly rounded arc cosine
 // (mpfr_acos into a 24-bit variable) bit for bit.
 //
-//   arc_cosine_proof sample [threads]  every 211th pattern of [-1, 1], every
-//                                      pattern within 64 ulps of the hard
-//                                      cases below and of the range's
-//                                      boundaries, and the outside sample
+//   arc_cosine_proof sample [threads [stride]]
+//                                      every 211th (or `stride`th) pattern of
+//                                      [-1, 1], every pattern within 64 ulps
+//                                      of the hard cases below and of the
+//                                      range's boundaries, and the outside
+//                                      sample
 //   arc_cosine_proof all [threads]     every pattern of [-1, 1], both signs,
 //                                      and the outside sample
 //
@@ -228,9 +230,12 @@ int main(int argc, char** argv) {
   std::vector<std::uint32_t> extras = all ? std::vector<std::uint32_t>{} : sampleExtras();
   const std::vector<std::uint32_t> outside = outsideSample();
   extras.insert(extras.end(), outside.begin(), outside.end());
-  constexpr std::uint64_t kStride = 211;
-  const std::uint64_t perSign =
-      all ? std::uint64_t{kOne} + 1 : (std::uint64_t{kOne} + kStride) / kStride;
+  const std::uint64_t stride = all ? 1 : argc > 3 ? std::strtoull(argv[3], nullptr, 10) : 211;
+  if (stride == 0) {
+    std::printf("stride 0\n");
+    return 2;
+  }
+  const std::uint64_t perSign = (std::uint64_t{kOne} + stride) / stride;
   const std::uint64_t inRange = 2 * perSign;
   const std::uint64_t total = inRange + extras.size();
   test_support::PatternBlocks blocks(total);
@@ -249,7 +254,7 @@ int main(int argc, char** argv) {
         std::uint32_t bits = 0;
         if (i < inRange) {
           const std::uint64_t k = i % perSign;
-          bits = static_cast<std::uint32_t>(all ? k : k * kStride);
+          bits = static_cast<std::uint32_t>(k * stride);
           if (i >= perSign)
             bits |= 0x80000000u;
         } else {
