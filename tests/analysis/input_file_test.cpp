@@ -125,6 +125,7 @@ TEST_F(InputFile, RowOverTwoRecordsShiftsTheLaterRecords) {
 }
 
 TEST_F(InputFile, FileEndingAfterRecord16) {
+  readTraceInformation();
   for (const char* caseType : {"1", "2"}) {
     SCOPED_TRACE(caseType);
     std::vector<std::string> records = exampleRecords(caseType);
@@ -169,6 +170,7 @@ TEST_F(InputFile, CaseTypeWithAFractionIsCut) {
 }
 
 TEST_F(InputFile, CaseTypeOutsideOneToFourIsRefused) {
+  readTraceInformation();
   for (const char* caseType : {"0", "5", "-1", "0.5", ",", "1*", "/", "2147483647"}) {
     SCOPED_TRACE(caseType);
     std::vector<std::string> records = exampleRecords(caseType);
@@ -192,6 +194,7 @@ TEST_F(InputFile, NullElasticConstantsLeaveZero) {
 }
 
 TEST_F(InputFile, FailuresInTheRecords) {
+  readTraceInformation();
   struct Bad {
     int record;  // 1-based
     const char* text;

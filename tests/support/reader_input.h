@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "support/scratch_folder_test.h"
+#include "textio/failures/stack_trace.h"
 #include "textio/reader/value_reader.h"
 #include "textio/units/units.h"
 
@@ -49,6 +50,20 @@ class InputFolder : public test_support::ScratchFolderTest {
     writeFile("DATOS.DAT", bytes);
     textio::openUnit(textio::kInputUnit, "DATOS.DAT", textio::OpenStatus::Old);
     textio::resetReader();
+  }
+
+  // A failing run's stack trace first reads the debug information of the test
+  // program and of each shared library it loaded, with their detached debug
+  // files where installed: some 70 ms in every death test's child. A test of
+  // many failures reads it once, before it forks them, and each child finds it
+  // read (where a death test starts the program afresh, it costs one more).
+  static void readTraceInformation() {
+    static bool read = false;
+    if (read)
+      return;
+    char trace[4096];
+    textio::appendStackTrace(trace, 0, sizeof trace);
+    read = true;
   }
 };
 

@@ -412,6 +412,7 @@ TEST_F(Reader, RequestWithNoItemsConsumesOneRecord) {
 }
 
 TEST_F(Reader, LastLineWithoutLineFeed) {
+  readTraceInformation();
   for (const char* file : {"1\n2", "1\r\n2", "1\n2\r", "1\n2\r\r\r"}) {
     SCOPED_TRACE(file);
     reopen(file);
@@ -434,6 +435,7 @@ TEST_F(Reader, CarriageReturnsInsideARecord) {
 }
 
 TEST_F(Reader, EndOfFileLine) {
+  readTraceInformation();
   for (const char* file : {"1\n\x1A\n2\n", "1\n\x1A", "1\n\x1A\r\n2\n", "1\r\n\x1A\r\r\n"}) {
     SCOPED_TRACE(file);
     reopen(file);
@@ -460,6 +462,7 @@ struct FailureCase {
 };
 
 TEST_F(Reader, Failures) {
+  readTraceInformation();
   const FailureCase cases[] = {
       // No record left, or the file ends while a value is needed.
       {Item::Real, "", 24},
@@ -589,6 +592,7 @@ TEST_F(Reader, RequestsBeyondTheEndOfFile) {
 }
 
 TEST_F(Reader, TextLengthLimit) {
+  readTraceInformation();
   const std::string longest(2049, 'x');
   for (const std::string& text :
        {longest, "'" + longest + "'", "'" + std::string(2047, 'x') + "''y'",
@@ -676,6 +680,7 @@ std::vector<std::size_t> offsetsPuttingBufferEndsIn(std::size_t length) {
 }
 
 TEST_F(Reader, ValueLengthLimit) {
+  readTraceInformation();
   for (const LengthCase& c : lengthCases()) {
     SCOPED_TRACE(c.what);
     for (std::size_t pad : offsetsPuttingBufferEndsIn(c.longest.size())) {
@@ -695,6 +700,7 @@ TEST_F(Reader, ValueLengthLimit) {
 // A word is refused for its length before it is looked at: one that names no
 // value, or a logical value, is failure 64 at the limit and 59 beyond it.
 TEST_F(Reader, OverlongWordIsASyntaxError) {
+  readTraceInformation();
   for (Item kind : {Item::Real, Item::Integer}) {
     for (const std::string& word : {"INF" + std::string(2046, 'X'), "T" + std::string(2048, 'X'),
                                     ".F" + std::string(2047, '.'), "f" + std::string(2048, 'f')}) {
@@ -767,6 +773,7 @@ TEST_F(Reader, DelimitedTextAcrossBufferEnds) {
 }
 
 TEST_F(Reader, EndOfFileLineAcrossBufferEnds) {
+  readTraceInformation();
   for (std::size_t pad : offsetsAroundBufferEnds()) {
     SCOPED_TRACE(pad);
     reopen(std::string(pad, 'x') + "\n\x1A\r\n5\n");
