@@ -6,6 +6,7 @@
 
 #include "mohr/exact_rounding.h"
 #include "mohr/geometry.h"
+#include "mohr/pass_floats.h"
 #include "mohr/wide_real.h"
 #include "mohr/widening.h"
 
@@ -53,15 +54,22 @@ Integer cubic(const Eigen& x, const Integer& y) {
   return y * y * y - 3 * x.a * y - x.b;
 }
 
-void exactInvariants(const float t[3][3], Eigen& x) {
-  Integer n[3][3];
-  unsigned shift = 400;
+// The symmetric part the solver takes, the entries above the diagonal also
+// below it, each n 2^-149.
+void scaledSymmetric(const numeric::Tensor3& t, Integer (&n)[3][3]) {
   for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j) {
-      n[i][j] = exact::scaled(t[std::min(i, j)][std::max(i, j)]);
-      if (n[i][j] != 0)
-        shift = std::min(shift, static_cast<unsigned>(mp::lsb(Integer(mp::abs(n[i][j])))));
-    }
+    for (int j = 0; j < 3; ++j)
+      n[i][j] = exact::scaled(t(std::min(i, j) + 1, std::max(i, j) + 1));
+}
+
+void exactInvariants(const numeric::Tensor3& t, Eigen& x) {
+  Integer n[3][3];
+  scaledSymmetric(t, n);
+  unsigned shift = 400;
+  for (const auto& row : n)
+    for (const Integer& entry : row)
+      if (entry != 0)
+        shift = std::min(shift, static_cast<unsigned>(mp::lsb(Integer(mp::abs(entry)))));
   if (shift == 400)
     shift = 0;
   x.scale = -149 + static_cast<long>(shift);
@@ -281,7 +289,7 @@ void approximate(const Eigen& x, const PanelValues& panel, Approximation& out) {
   R w[3];
   R length = 0;
   for (int i = 0; i < 3; ++i) {
-    const R m(widen(panel.secondVector[i]));
+    const R m(widen(panel.secondVector.component[i]));
     w[i] = m * m;
     length += w[i];
   }
@@ -321,7 +329,7 @@ void approximate(const Eigen& x, const PanelValues& panel, Approximation& out) {
     const R norm = mp::sqrt(bestLength);
     for (R& c : best)
       c /= norm;
-    const bool turn = turnsAround<Bits>(best, panel.direction[k]);
+    const bool turn = turnsAround<Bits>(best, panel.direction(k).component);
     for (int i = 0; i < 3; ++i) {
       direction[k][i] = turn ? -best[i] : best[i];
       out.slot[kDirection + 3 * k + i] = dyadic<Bits>(direction[k][i]);
@@ -418,8 +426,8 @@ void slotsDefined(const Eigen& x, const PanelValues& panel, bool (&defined)[kSlo
   for (bool& d : defined)
     d = true;
   defined[kLode] = x.repeated != Repeated::All;
-  const bool second = panel.secondVector[0] != 0.0f || panel.secondVector[1] != 0.0f ||
-                      panel.secondVector[2] != 0.0f;
+  const Float3 m = floatsOf(panel.secondVector);
+  const bool second = m.component[0] != 0.0f || m.component[1] != 0.0f || m.component[2] != 0.0f;
   defined[kSecondNormal] = defined[kSecondShear] = second;
   for (int k = 0; k < 3; ++k)
     for (int i = 0; i < 3; ++i)
@@ -488,7 +496,7 @@ void rationalSlots(const Eigen& x, const PanelValues& panel, float (&value)[kSlo
   Integer w[3];
   Integer length = 0;
   for (int i = 0; i < 3; ++i) {
-    const Integer m = exact::scaled(panel.secondVector[i]);
+    const Integer m = exact::scaled(panel.secondVector.component[i]);
     w[i] = m * m;
     length += w[i];
   }
@@ -534,7 +542,7 @@ void rationalSlots(const Eigen& x, const PanelValues& panel, float (&value)[kSlo
         component[i] = -component[i];
       unit[i] = Real<128>(widen(component[i]));
     }
-    const bool turn = turnsAround<128>(unit, panel.direction[k]);
+    const bool turn = turnsAround<128>(unit, panel.direction(k).component);
     for (int i = 0; i < 3; ++i)
       value[kDirection + 3 * k + i] = turn && component[i] != 0.0f ? -component[i] : component[i];
   }
@@ -544,11 +552,9 @@ void rationalSlots(const Eigen& x, const PanelValues& panel, float (&value)[kSlo
 // The quantities that need no principal value: exact rationals and square
 // roots of rationals.
 
-void invariantQuantities(const float t[3][3], AccurateValues& out) {
+void invariantQuantities(const numeric::Tensor3& t, AccurateValues& out) {
   Integer n[3][3];
-  for (int i = 0; i < 3; ++i)
-    for (int j = 0; j < 3; ++j)
-      n[i][j] = exact::scaled(t[std::min(i, j)][std::max(i, j)]);
+  scaledSymmetric(t, n);
   const Integer i1 = n[0][0] + n[1][1] + n[2][2];
   const Integer i2 = n[0][0] * n[1][1] + n[1][1] * n[2][2] + n[2][2] * n[0][0] - n[0][1] * n[0][1] -
                      n[1][2] * n[1][2] - n[0][2] * n[0][2];
@@ -581,11 +587,11 @@ void invariantQuantities(const float t[3][3], AccurateValues& out) {
 void firstDirection(const PanelValues& panel, AccurateValues& out) {
   Integer v[3], w[3];
   for (int i = 0; i < 3; ++i)
-    v[i] = exact::scaled(panel.firstVector[i]);
+    v[i] = exact::scaled(panel.firstVector.component[i]);
   for (int i = 0; i < 3; ++i) {
     w[i] = 0;
     for (int j = 0; j < 3; ++j)
-      w[i] += exact::scaled(panel.tensor[i][j]) * v[j];
+      w[i] += exact::scaled(panel.tensor(i + 1, j + 1)) * v[j];
   }
   const Integer p = w[0] * v[0] + w[1] * v[1] + w[2] * v[2];
   const Integer q = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
@@ -631,34 +637,36 @@ Scalar inDouble(double x) {
 }
 
 void reportsValues(const PanelValues& panel, AccurateValues& out) {
+  const analysis::PrincipalValues& principal = panel.principal;
   double p[3];
   for (int k = 0; k < 3; ++k) {
-    p[k] = widen(panel.principal[k]);
-    out.principal[k] = known(panel.principal[k]);
+    p[k] = widen(principal.value[k]);
+    out.principal[k] = known(principal.value[k]);
     out.direction[k].defined = out.angle[k].defined = true;
+    const Float3 direction = panel.direction(k);
     for (int i = 0; i < 3; ++i) {
-      out.direction[k].value[i] = panel.direction[k][i];
-      out.angle[k].value[i] = panel.angle[k][i];
+      out.direction[k].value[i] = direction.component[i];
+      out.angle[k].value[i] = principal.angle[k][i];
     }
   }
   out.principalShear[0] = inDouble((p[0] - p[1]) / 2.0);
   out.principalShear[1] = inDouble((p[1] - p[2]) / 2.0);
-  out.principalShear[2] = known(panel.maximumShear);
+  out.principalShear[2] = known(principal.maximumShear);
   out.shearPlaneNormal[0] = inDouble((p[0] + p[1]) / 2.0);
   out.shearPlaneNormal[1] = inDouble((p[1] + p[2]) / 2.0);
   out.shearPlaneNormal[2] = inDouble((p[0] + p[2]) / 2.0);
   out.tresca = inDouble(p[0] - p[2]);
   for (int i = 0; i < 3; ++i) {
-    const double n1 = widen(panel.direction[0][i]), n3 = widen(panel.direction[2][i]);
+    const double n1 = widen(out.direction[0].value[i]), n3 = widen(out.direction[2].value[i]);
     out.maximumShearNormal[0].value[i] = exact::nearestToDouble((n1 + n3) * std::sqrt(0.5));
     out.maximumShearNormal[1].value[i] = exact::nearestToDouble((n1 - n3) * std::sqrt(0.5));
   }
   out.maximumShearNormal[0].defined = out.maximumShearNormal[1].defined = true;
-  out.secondNormal = known(panel.secondNormal);
-  out.secondShear = known(panel.secondShear);
-  const auto& t = panel.tensor;
-  const double a11 = widen(t[0][0]), a22 = widen(t[1][1]), a33 = widen(t[2][2]);
-  const double a12 = widen(t[0][1]), a13 = widen(t[0][2]), a23 = widen(t[1][2]);
+  out.secondNormal = known(panel.second.parts.normal);
+  out.secondShear = known(panel.second.parts.shear);
+  const numeric::Tensor3& t = panel.tensor;
+  const double a11 = widen(t(1, 1)), a22 = widen(t(2, 2)), a33 = widen(t(3, 3));
+  const double a12 = widen(t(1, 2)), a13 = widen(t(1, 3)), a23 = widen(t(2, 3));
   const double i1 = a11 + a22 + a33;
   const double i2 = a11 * a22 + a22 * a33 + a33 * a11 - a12 * a12 - a23 * a23 - a13 * a13;
   const double i3 =
@@ -684,7 +692,7 @@ void reportsValues(const PanelValues& panel, AccurateValues& out) {
 
 void computeAccurate(const PanelValues& panel, AccurateValues& out) {
   out = AccurateValues{};
-  out.finite = finite(&panel.tensor[0][0], 9);
+  out.finite = finiteTensor(panel.tensor);
   if (!out.finite) {
     reportsValues(panel, out);
   } else {
@@ -730,12 +738,13 @@ void computeAccurate(const PanelValues& panel, AccurateValues& out) {
     out.secondNormal = scalar(kSecondNormal);
     out.secondShear = scalar(kSecondShear);
   }
-  if (out.finite && finite(panel.firstVector, 3)) {
+  if (out.finite && finite(floatsOf(panel.firstVector).component, 3)) {
     firstDirection(panel, out);
   } else {
-    out.firstMagnitude = known(panel.firstMagnitude);
-    out.firstNormal = known(panel.firstNormal);
-    out.firstShear = known(panel.firstShear);
+    const analysis::DirectionParts& parts = panel.first.parts;
+    out.firstMagnitude = known(parts.magnitude);
+    out.firstNormal = known(parts.normal);
+    out.firstShear = known(parts.shear);
   }
   if (std::isfinite(panel.youngModulus) && std::isfinite(panel.poissonRatio)) {
     elasticModuli(panel, out);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "mohr/pass_floats.h"
 #include "mohr/quadratic_surd.h"
 
 namespace mohr {
@@ -44,7 +45,7 @@ BasisFault basisFault(const BasisAxes& axes) {
   return BasisFault::None;
 }
 
-void rotateTensor(const float (&tensor)[3][3], const BasisAxes& axes, BasisRotation& out) {
+void rotateTensor(const numeric::Tensor3& tensor, const BasisAxes& axes, BasisRotation& out) {
   // Unnormalised rows u: x', y' less its part along x', their cross product;
   // squared lengths n, with n3 = n1 n2.
   Vector u[3];
@@ -61,10 +62,7 @@ void rotateTensor(const float (&tensor)[3][3], const BasisAxes& axes, BasisRotat
     for (int k = 0; k < 3; ++k)  // u / sqrt(n) = (u / n) sqrt(n)
       out.cosines[i][k] = exact::nearestSurd(Rational(0), u[i].v[k] / n[i], n[i]);
 
-  out.finite = true;
-  for (const auto& row : tensor)
-    for (float x : row)
-      out.finite = out.finite && std::isfinite(x);
+  out.finite = finiteTensor(tensor);
   if (!out.finite) {
     constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
     for (auto& row : out.rotated)
@@ -76,7 +74,7 @@ void rotateTensor(const float (&tensor)[3][3], const BasisAxes& axes, BasisRotat
   Rational t[3][3];
   for (int k = 0; k < 3; ++k)
     for (int l = 0; l < 3; ++l)
-      t[k][l] = exact::exactValue(tensor[k][l]);
+      t[k][l] = exact::exactValue(tensor(k + 1, l + 1));
   // s(i, j) = u_i T u_j^T; the rotated entry is s / sqrt(n_i n_j).
   Rational s[3][3];
   for (int i = 0; i < 3; ++i)

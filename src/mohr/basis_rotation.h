@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/matrix.h"
+
 namespace mohr {
 
 // The axes of --basis as given: x' and y'; z' = x' x y'.
@@ -29,6 +31,6 @@ struct BasisRotation {
 };
 
 // `axes` without a fault.
-void rotateTensor(const float (&tensor)[3][3], const BasisAxes& axes, BasisRotation& out);
+void rotateTensor(const numeric::Tensor3& tensor, const BasisAxes& axes, BasisRotation& out);
 
 }  // namespace mohr

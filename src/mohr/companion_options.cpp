@@ -267,7 +267,7 @@ bool optionsApply(const CompanionOptions& options, const MohrValues& values,
   if (!options.strengths.yield && !options.strengths.tensionCompression)
     return true;
   for (int i = 0; i < values.panelCount; ++i)
-    if (values.panels[i].stress)
+    if (values.panels[i].stress())
       return true;
   setReason(refusal, options.strengths.yield ? "--yield" : "--strengths",
             "does not apply: DATOS.DAT holds a strain tensor with no conversion to stress ",

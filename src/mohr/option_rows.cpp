@@ -82,8 +82,8 @@ const char* planeLabel(bool stress, Plane plane, PlaneLabel which) {
 }
 
 void planeRows(const PanelValues& panel, const PlaneCircle& c, Rows& rows) {
-  const RowUnit u = panel.stress ? RowUnit::Units : RowUnit::None;
-  const bool s = panel.stress;
+  const RowUnit u = panel.stress() ? RowUnit::Units : RowUnit::None;
+  const bool s = panel.stress();
   const Plane p = c.plane;
   const float faceA[2] = {c.normalA, c.shear};
   const float faceB[2] = {c.normalB, c.pole[1]};  // -t, as the pole's
@@ -167,7 +167,7 @@ void strengthRows(const Strengths& s, const StrengthChecks& c, Rows& rows) {
 }
 
 void basisRows(const PanelValues& panel, const BasisRotation& r, Rows& rows) {
-  const bool s = panel.stress;
+  const bool s = panel.stress();
   const RowUnit u = s ? RowUnit::Units : RowUnit::None;
   rows.add("basis_x_axis", "basis: x' direction cosines", RowUnit::None, kRatioColumn, 3,
            r.cosines[0]);
@@ -210,7 +210,7 @@ void computeExtras(const PanelValues& panel, PanelExtras& extras) {
   extras.plane = o.plane;
   if (o.plane)
     planeCircle(panel.tensor, o.planeWhich, extras.circle);
-  extras.strength = panel.stress && (o.strengths.yield || o.strengths.tensionCompression);
+  extras.strength = panel.stress() && (o.strengths.yield || o.strengths.tensionCompression);
   extras.strengths = o.strengths;
   if (extras.strength)
     strengthChecks(panel.tensor, o.strengths, extras.checks);
@@ -251,7 +251,7 @@ void appendOptionRows(const PanelValues& panel, PanelRows& table) {
     if (options->elasticSet.hasSecondPoisson)
       rows.scalar("elastic_second_nu", "  E and M's second solution: nu",
                   options->elasticSet.secondPoisson, RowUnit::None, kRatioColumn);
-    if (panel.elastic) {
+    if (panel.elastic()) {
       static constexpr const char* kInputKeys[kElasticCount] = {
           "input_E", "input_nu", "input_G", "input_K", "input_lambda", "input_M"};
       static constexpr const char* kInputLabels[kElasticCount] = {

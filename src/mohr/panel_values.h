@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 #include "analysis/run_state.h"
+#include "mohr/pass_floats.h"
 
 namespace mohr {
 
@@ -8,28 +11,34 @@ inline constexpr int kNameLength = analysis::kTensorNameLength;
 inline constexpr int kLabelLength = analysis::kUnitsLength;
 inline constexpr int kMaxPanels = 2;
 
-// The values of one analysed tensor, as the report's pass computes them,
-// and the floats it computed them from.
+// One analysed tensor: the input its pass began from and the results of the
+// pass's stages, each copied whole as the pass hands it on.
 struct PanelValues {
-  bool stress;               // stress wording (case type 1 or 3 in this pass)
-  bool converged;            // the eigen-solver converged within its sweeps
-  bool elastic;              // E and nu were read (case types 3 and 4)
-  char name[kNameLength];    // "ESFUERZOS    " or "DEFORMACIONES"
-  char units[kLabelLength];  // the units label as read, blank-padded
-  float tensor[3][3];        // the pass's tensor as it began, by rows
-  float firstVector[3];      // the first and second directions as read
-  float secondVector[3];
+  analysis::CaseType caseType;
+  const analysis::TensorKind* kind;  // the pass's: stress or strain, its name
+  char units[kLabelLength];          // the units label as read, blank-padded
+  numeric::Tensor3 tensor;           // the pass's tensor as it began, all nine entries
+  numeric::Vector3 firstVector;      // the first and second directions as read
+  numeric::Vector3 secondVector;
   float youngModulus;
   float poissonRatio;
-  float principal[3];     // P1, P2, P3 in the report's order
-  float direction[3][3];  // direction[k]: unit direction of principal value k
-  float angle[3][3];      // angle[k][j]: of direction k to axis j+1, in degrees
-  float maximumShear;     // (P1 - P3) * 0.5
-  float firstMagnitude;   // |T n|
-  float firstNormal;      // normal part on the first direction
-  float firstShear;       // shear part on the first direction
-  float secondNormal;     // the second direction's parts on the principal tensor
-  float secondShear;
+  analysis::FirstDirection first;
+  analysis::PrincipalValues principal;
+  analysis::SecondDirection second;
+
+  bool stress() const { return kind->stress; }
+  // E and nu were read (case types 3 and 4).
+  bool elastic() const { return analysis::convertsTensor(caseType); }
+  // "ESFUERZOS    " or "DEFORMACIONES", kNameLength bytes.
+  const char* name() const { return kind->texts->name; }
+  // The unit direction of principal value k (0 for P1) in the report's
+  // order; the pass keeps the directions by the solver's columns.
+  Float3 direction(int k) const {
+    const analysis::PrincipalOrder& o = principal.order;
+    const std::int32_t column = k == 0 ? o.largest : k == 1 ? o.middle : o.smallest;
+    const numeric::Tensor3& v = principal.directions;
+    return {{entry(v, 1, column), entry(v, 2, column), entry(v, 3, column)}};
+  }
 };
 
 // One panel for case types 1 and 2, two (input, converted) for 3 and 4.

@@ -13,7 +13,7 @@ namespace {
 using exact::Rational;
 using exact::Surd;
 
-struct Axes {
+struct Axes {  // 1 to 3, as the tensor's indices
   int a;
   int b;
 };
@@ -21,13 +21,13 @@ struct Axes {
 Axes axesOf(Plane plane) {
   switch (plane) {
     case Plane::XY:
-      return {0, 1};
-    case Plane::YZ:
       return {1, 2};
+    case Plane::YZ:
+      return {2, 3};
     case Plane::ZX:
-      return {2, 0};
+      return {3, 1};
   }
-  return {0, 1};
+  return {1, 2};
 }
 
 // -x from its bits (a subnormal kept), with -0 for 0 as the exact value's
@@ -54,13 +54,13 @@ char secondAxis(Plane plane) {
   return planeName(plane)[1];
 }
 
-void planeCircle(const float (&tensor)[3][3], Plane plane, PlaneCircle& out) {
+void planeCircle(const numeric::Tensor3& tensor, Plane plane, PlaneCircle& out) {
   const Axes axes = axesOf(plane);
   out.plane = plane;
-  out.normalA = tensor[axes.a][axes.a];
-  out.normalB = tensor[axes.b][axes.b];
+  out.normalA = tensor(axes.a, axes.a);
+  out.normalB = tensor(axes.b, axes.b);
   // The entry above the diagonal, as the solver takes it.
-  out.shear = axes.a < axes.b ? tensor[axes.a][axes.b] : tensor[axes.b][axes.a];
+  out.shear = axes.a < axes.b ? tensor(axes.a, axes.b) : tensor(axes.b, axes.a);
   out.pole[0] = out.normalA;
   out.pole[1] = negated(out.shear);
   out.finite = std::isfinite(out.normalA) && std::isfinite(out.normalB) && std::isfinite(out.shear);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/matrix.h"
+
 namespace mohr {
 
 // The coordinate planes of --plane, each with its first axis a and second
@@ -41,6 +43,6 @@ struct PlaneCircle {
   bool finite;    // the three entries are finite numbers
 };
 
-void planeCircle(const float (&tensor)[3][3], Plane plane, PlaneCircle& out);
+void planeCircle(const numeric::Tensor3& tensor, Plane plane, PlaneCircle& out);
 
 }  // namespace mohr

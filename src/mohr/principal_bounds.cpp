@@ -36,13 +36,13 @@ Rational scaleDown(const Rational& x, long bits) {
 
 }  // namespace
 
-PrincipalBounds::PrincipalBounds(const float (&t)[3][3]) {
-  const Rational a11 = exact::exactValue(t[0][0]);
-  const Rational a22 = exact::exactValue(t[1][1]);
-  const Rational a33 = exact::exactValue(t[2][2]);
-  const Rational a12 = exact::exactValue(t[0][1]);
-  const Rational a13 = exact::exactValue(t[0][2]);
-  const Rational a23 = exact::exactValue(t[1][2]);
+PrincipalBounds::PrincipalBounds(const numeric::Tensor3& t) {
+  const Rational a11 = exact::exactValue(t(1, 1));
+  const Rational a22 = exact::exactValue(t(2, 2));
+  const Rational a33 = exact::exactValue(t(3, 3));
+  const Rational a12 = exact::exactValue(t(1, 2));
+  const Rational a13 = exact::exactValue(t(1, 3));
+  const Rational a23 = exact::exactValue(t(2, 3));
   i1_ = a11 + a22 + a33;
   i2_ = a11 * a22 + a22 * a33 + a33 * a11 - a12 * a12 - a23 * a23 - a13 * a13;
   i3_ =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mohr/exact_rounding.h"
+#include "numeric/matrix.h"
 
 namespace mohr {
 
@@ -11,7 +12,7 @@ namespace mohr {
 // characteristic polynomial is a rational), and so is every rational value.
 class PrincipalBounds {
  public:
-  explicit PrincipalBounds(const float (&tensor)[3][3]);
+  explicit PrincipalBounds(const numeric::Tensor3& tensor);
 
   // k = 0, 1, 2 for P1 >= P2 >= P3; low == high when exact.
   const exact::Rational& low(int k) const { return root_[k].low; }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "mohr/certain_angle.h"
+#include "mohr/pass_floats.h"
 #include "mohr/principal_bounds.h"
 
 namespace mohr {
@@ -92,7 +93,7 @@ const char* criterionKey(Criterion criterion) {
   return kKeys[static_cast<int>(criterion)];
 }
 
-void strengthChecks(const float (&tensor)[3][3], const Strengths& s, StrengthChecks& out) {
+void strengthChecks(const numeric::Tensor3& tensor, const Strengths& s, StrengthChecks& out) {
   out = StrengthChecks{};
   out.computed[static_cast<int>(Criterion::VonMises)] = s.yield;
   out.computed[static_cast<int>(Criterion::Tresca)] = s.yield;
@@ -111,11 +112,7 @@ void strengthChecks(const float (&tensor)[3][3], const Strengths& s, StrengthChe
     out.frictionAngle = exact::angleDegrees(Surd::rational(sc - st),
                                             Surd::rational(2) * Surd::root(product), Rational(1));
   }
-  bool finite = true;
-  for (const auto& row : tensor)
-    for (float x : row)
-      finite = finite && std::isfinite(x);
-  if (!finite) {
+  if (!finiteTensor(tensor)) {
     for (int i = 0; i < kCriterionCount; ++i)
       out.factor[i] = std::numeric_limits<float>::quiet_NaN();
     return;

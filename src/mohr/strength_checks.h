@@ -1,5 +1,7 @@
 #pragma once
 
+#include "numeric/matrix.h"
+
 namespace mohr {
 
 // The criteria of --yield and --strengths, in the table's order.
@@ -41,6 +43,7 @@ struct StrengthChecks {
 };
 
 // For a tensor with an entry that is not finite, every factor is NaN.
-void strengthChecks(const float (&tensor)[3][3], const Strengths& strengths, StrengthChecks& out);
+void strengthChecks(const numeric::Tensor3& tensor, const Strengths& strengths,
+                    StrengthChecks& out);
 
 }  // namespace mohr

@@ -270,8 +270,9 @@ bool finite(double v) {
 }
 
 bool symmetric(const PanelValues& panel) {
-  const auto& t = panel.tensor;
-  return t[1][0] == t[0][1] && t[2][0] == t[0][2] && t[2][1] == t[1][2];
+  const numeric::Tensor3& t = panel.tensor;
+  return entry(t, 2, 1) == entry(t, 1, 2) && entry(t, 3, 1) == entry(t, 1, 3) &&
+         entry(t, 3, 2) == entry(t, 2, 3);
 }
 
 // The ticks of one axis at a step, and where their labels go.
@@ -635,8 +636,8 @@ void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, 
   const char b = static_cast<char>(secondAxis(c.plane) - 'a' + 'A');
   TextLine caption;
   caption.add("Plane ").add(planeName(c.plane)).add(": faces ").add(&a, 1).add(" and ");
-  caption.add(&b, 1).add(panel.stress ? ", shear \xCF\x84 positive down"
-                                      : ", \xCE\xB3/2 positive down");
+  caption.add(&b, 1).add(panel.stress() ? ", shear \xCF\x84 positive down"
+                                        : ", \xCE\xB3/2 positive down");
   text(out, frame.left, 56.0, nullptr, kNoteStyle, caption.c_str());
   frameBox(out, frame);
   const double centre = widen(c.centre);
@@ -660,8 +661,8 @@ void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, 
   const double drawn = radius > 0.0 ? std::max(radius * map.scale, kMinimumRadius) : 0.0;
 
   Scene scene;
-  drawAxes(out, scene, frame, axisX, axisY, panel.stress ? "\xCF\x83" : "\xCE\xB5",
-           panel.stress ? "\xCF\x84 down" : "\xCE\xB3/2 down");
+  drawAxes(out, scene, frame, axisX, axisY, panel.stress() ? "\xCF\x83" : "\xCE\xB5",
+           panel.stress() ? "\xCF\x84 down" : "\xCE\xB3/2 down");
   if (drawn > 0.0) {
     out.start()
         .add("<circle cx=\"")
@@ -714,21 +715,21 @@ void drawPlanePlot(Output& out, const PanelValues& panel, const PlaneCircle& c, 
   const char faceAName[2] = {a, '\0'};
   const char faceBName[2] = {b, '\0'};
   placeLabel(out, scene, {s1, axisY, 4.0}, kPrincipalStyle,
-             panel.stress ? "\xCF\x83"
-                            "1"
-                          : "\xCE\xB5"
-                            "1");
+             panel.stress() ? "\xCF\x83"
+                              "1"
+                            : "\xCE\xB5"
+                              "1");
   placeLabel(out, scene, {s2, axisY, 4.0}, kPrincipalStyle,
-             panel.stress ? "\xCF\x83"
-                            "2"
-                          : "\xCE\xB5"
-                            "2");
+             panel.stress() ? "\xCF\x83"
+                              "2"
+                            : "\xCE\xB5"
+                              "2");
   placeLabel(out, scene, {ax, ay, kFaceRadius}, kPointStyle, faceAName);
   placeLabel(out, scene, {bx, by, kFaceRadius}, kSecondStyle, faceBName);
   placeLabel(out, scene, {px, py, 4.0}, kShearStyle, "pole");
   if (drawn > 0.0)
     placeLabel(out, scene, {map.x(centre), bottomY, 4.0}, kShearStyle,
-               panel.stress ? "\xCF\x84 max" : "\xCE\xB3/2 max");
+               panel.stress() ? "\xCF\x84 max" : "\xCE\xB3/2 max");
   drawTicks(out, scene, map, frame, axisX, withOrigin, true);
   if (!withOrigin)
     text(out, frame.left, noteY, nullptr, kNoteStyle,
@@ -834,12 +835,12 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
   panelTitle(panel, title, false);
   constexpr TextStyle kTitleStyle{20.0, Face::SansBold, "black", false, false};
   text(out, 24.0, 34.0, nullptr, kTitleStyle, title.c_str());
-  const Names names = panel.stress ? Names{"\xCF\x83", "\xCF\x84", "n", "\xCF\x84 max"}
-                                   : Names{"\xCE\xB5", "\xCE\xB3/2", "e", "\xCE\xB3/2 max"};
+  const Names names = panel.stress() ? Names{"\xCF\x83", "\xCF\x84", "n", "\xCF\x84 max"}
+                                     : Names{"\xCE\xB5", "\xCE\xB3/2", "e", "\xCE\xB3/2 max"};
   text(out, 24.0, 56.0, nullptr, kNoteStyle,
-       panel.stress ? "Mohr circles: normal stress \xCF\x83 across, shear stress \xCF\x84 up"
-                    : "Mohr circles: normal strain \xCE\xB5 across, half the engineering shear "
-                      "\xCE\xB3/2 up");
+       panel.stress() ? "Mohr circles: normal stress \xCF\x83 across, shear stress \xCF\x84 up"
+                      : "Mohr circles: normal strain \xCE\xB5 across, half the engineering shear "
+                        "\xCE\xB3/2 up");
 
   const Frame frame{kPlotLeft, kPlotTop, kPlotWidth, kPlotHeight};
   frameBox(out, frame);
@@ -859,7 +860,7 @@ void drawPanel(Output& out, const PanelValues& panel, const AccurateValues& valu
          "An entry of the tensor is not a finite number:");
     text(out, frame.left, noteY + 18.0 * notes++, nullptr, kWarningStyle,
          "the values are the report's.");
-  } else if (!panel.converged) {
+  } else if (!panel.principal.converged) {
     // In two lines, at its colon, to stay clear of the table.
     TextLine sentence;
     notConvergedSentence(sentence);

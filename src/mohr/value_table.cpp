@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "mohr/pass_floats.h"
 #include "mohr/shortest_digits.h"
 #include "numeric/jacobi.h"
 #include "textio/writers/decimal_output.h"
@@ -212,8 +213,8 @@ int valueText(float x, bool scientific, char* out) {
 }
 
 void panelTitle(const PanelValues& panel, TextLine& line, bool xml) {
-  line.latin1(panel.name, kNameLength, xml);
-  if (panel.stress)
+  line.latin1(panel.name(), kNameLength, xml);
+  if (panel.stress())
     line.add(" (").latin1(panel.units, kLabelLength, xml).add(")");
   else
     line.add(" (no units)");
@@ -238,7 +239,7 @@ void addRowsAfter(RowsAfter rows) {
 void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& table) {
   table.rowCount = 0;
   Builder b{table};
-  const bool s = panel.stress;
+  const bool s = panel.stress();
   const RowUnit u = s ? RowUnit::Units : RowUnit::None;
   const RowUnit u2 = s ? RowUnit::UnitsSquared : RowUnit::None;
   const RowUnit u3 = s ? RowUnit::UnitsCubed : RowUnit::None;
@@ -250,23 +251,30 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& ta
   static constexpr const char* kAngles[3] = {"P1_angles", "P2_angles", "P3_angles"};
   // A finite tensor's directions inside a repeated value are undefined: the
   // report's is one choice of many.
+  const analysis::PrincipalValues& principal = panel.principal;
   for (int k = 0; k < 3; ++k) {
-    b.scalar(kNames[k], kNames[k], a.principal[k], u, kUnits, principalField, panel.principal[k]);
+    b.scalar(kNames[k], kNames[k], a.principal[k], u, kUnits, principalField, principal.value[k]);
     b.vector(kDirections[k], "  direction", a.direction[k], RowUnit::None, RowGroup::Ratios,
-             panel.direction[k]);
+             panel.direction(k).component);
     b.vector(kAngles[k], "  angles to x, y, z", a.angle[k], RowUnit::Degrees, RowGroup::Angles,
-             panel.angle[k]);
+             principal.angle[k]);
   }
+  // The circles' centres: normal stresses, or normal strains.
+  static constexpr const char* kCentres[2][3] = {
+      {"  normal strain on those planes (P1+P2)/2", "  normal strain on those planes (P2+P3)/2",
+       "  normal strain on those planes (P1+P3)/2"},
+      {"  normal stress on those planes (P1+P2)/2", "  normal stress on those planes (P2+P3)/2",
+       "  normal stress on those planes (P1+P3)/2"}};
   // For strain, the tensor shear strain (gamma/2) and the engineering one (gamma).
   b.scalar("shear_12", s ? "principal shear (P1-P2)/2" : "principal shear, tensor (P1-P2)/2",
            a.principalShear[0], u);
-  b.scalar("normal_12", "  normal stress on those planes (P1+P2)/2", a.shearPlaneNormal[0], u);
+  b.scalar("normal_12", kCentres[s][0], a.shearPlaneNormal[0], u);
   b.scalar("shear_23", s ? "principal shear (P2-P3)/2" : "principal shear, tensor (P2-P3)/2",
            a.principalShear[1], u);
-  b.scalar("normal_23", "  normal stress on those planes (P2+P3)/2", a.shearPlaneNormal[1], u);
+  b.scalar("normal_23", kCentres[s][1], a.shearPlaneNormal[1], u);
   b.scalar("max_shear", s ? "maximum shear (P1-P3)/2" : "maximum shear, tensor (P1-P3)/2",
-           a.principalShear[2], u, kUnits, ReportField::Free, panel.maximumShear);
-  b.scalar("normal_13", "  normal stress on those planes (P1+P3)/2", a.shearPlaneNormal[2], u);
+           a.principalShear[2], u, kUnits, ReportField::Free, principal.maximumShear);
+  b.scalar("normal_13", kCentres[s][2], a.shearPlaneNormal[2], u);
   b.vector("max_shear_plane_a", "  plane normal (n1+n3)/sqrt2", a.maximumShearNormal[0],
            RowUnit::None, RowGroup::Ratios);
   b.vector("max_shear_plane_b", "  plane normal (n1-n3)/sqrt2", a.maximumShearNormal[1],
@@ -275,19 +283,21 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& ta
     b.scalar("tresca", "Tresca stress P1-P3", a.tresca, u);
   else
     b.scalar("engineering_shear", "maximum shear, engineering P1-P3", a.tresca, u);
+  const analysis::DirectionParts& first = panel.first.parts;
+  const analysis::DirectionParts& second = panel.second.parts;
   b.scalar("first_magnitude", s ? "first direction: |T n|" : "first direction: |E n|",
-           a.firstMagnitude, u, kUnits, ReportField::Free, panel.firstMagnitude);
+           a.firstMagnitude, u, kUnits, ReportField::Free, first.magnitude);
   b.scalar("first_normal", "first direction: normal", a.firstNormal, u, kUnits, ReportField::Free,
-           panel.firstNormal);
+           first.normal);
   b.scalar("first_shear", s ? "first direction: shear" : "first direction: shear, tensor",
            a.firstShear, u, kUnits, s ? ReportField::Free : ReportField::FreeAndDouble,
-           panel.firstShear);
+           first.shear);
   b.scalar("second_normal", "second direction (principal axes): normal", a.secondNormal, u, kUnits,
-           ReportField::Free, panel.secondNormal);
+           ReportField::Free, second.normal);
   b.scalar("second_shear",
            s ? "second direction (principal axes): shear"
              : "second direction (principal axes): shear, tensor",
-           a.secondShear, u, kUnits, ReportField::Free, panel.secondShear);
+           a.secondShear, u, kUnits, ReportField::Free, second.shear);
   b.scalar("I1", "I1", a.i1, u);
   b.scalar("I2", "I2", a.i2, u2);
   b.scalar("I3", "I3", a.i3, u3);
@@ -307,7 +317,7 @@ void buildTable(const PanelValues& panel, const AccurateValues& a, PanelRows& ta
   }
   b.scalar("lode_angle", "Lode angle (0 tension, 30 shear, 60 compression)", a.lodeAngle,
            RowUnit::Degrees, RowGroup::Angles);
-  if (panel.elastic) {
+  if (panel.elastic()) {
     b.scalar("shear_modulus", "shear modulus G", a.shearModulus, RowUnit::Units, RowGroup::Moduli);
     b.scalar("lame", "Lame's constant lambda", a.lame, RowUnit::Units, RowGroup::Moduli);
     b.scalar("bulk_modulus", "bulk modulus K", a.bulkModulus, RowUnit::Units, RowGroup::Moduli);
@@ -335,17 +345,8 @@ bool exponentFor(float x, const Column& column, RowGroup group) {
 // Whether the elastic constants are physically impossible: nu >= 0.5,
 // nu <= -1 or E <= 0.
 bool impossibleModuli(const PanelValues& panel) {
-  return panel.elastic &&
+  return panel.elastic() &&
          (panel.poissonRatio >= 0.5f || panel.poissonRatio <= -1.0f || panel.youngModulus <= 0.0f);
-}
-
-// The cause of a tensor's values not being computed.
-bool finiteTensor(const PanelValues& panel) {
-  for (const auto& row : panel.tensor)
-    for (float x : row)
-      if (!std::isfinite(x))
-        return false;
-  return true;
 }
 
 }  // namespace
@@ -355,11 +356,11 @@ void panelTableLines(const PanelValues& panel, const PanelRows& table, LineSink 
   TextLine line;
   panelTitle(panel, line, false);
   line.send(sink, context);
-  if (!finiteTensor(panel)) {
+  if (!finiteTensor(panel.tensor)) {
     line.clear();
     line.add("  An entry of the tensor is not a finite number: the values are the report's.")
         .send(sink, context);
-  } else if (!panel.converged) {
+  } else if (!panel.principal.converged) {
     line.clear();
     notConvergedSentence(line.add("  "));
     line.send(sink, context);
@@ -526,17 +527,17 @@ void writeJson(const MohrValues& values, const MohrAccurate& accurate, LineSink 
     const PanelValues& panel = values.panels[i];
     buildTable(panel, accurate.panels[i], table);
     line.clear();
-    line.add("  {\"tensor\": ").add(panel.stress ? "\"stress\"" : "\"strain\"");
+    line.add("  {\"tensor\": ").add(panel.stress() ? "\"stress\"" : "\"strain\"");
     line.add(", \"name\": ");
-    jsonText(line, panel.name, kNameLength);
+    jsonText(line, panel.name(), kNameLength);
     line.add(", \"units\": ");
-    if (panel.stress)
+    if (panel.stress())
       jsonText(line, panel.units, kLabelLength);
     else
       line.add("\"\"");  // a strain has no units
-    line.add(", \"converged\": ").add(panel.converged ? "true" : "false");
-    line.add(", \"finite\": ").add(finiteTensor(panel) ? "true" : "false");
-    if (panel.elastic)
+    line.add(", \"converged\": ").add(panel.principal.converged ? "true" : "false");
+    line.add(", \"finite\": ").add(finiteTensor(panel.tensor) ? "true" : "false");
+    if (panel.elastic())
       line.add(", \"moduli_possible\": ").add(impossibleModuli(panel) ? "false" : "true");
     line.add(", \"rows\": [").send(sink, context);
     for (int r = 0; r < table.rowCount; ++r) {

@@ -10,10 +10,12 @@
 #include <cstring>
 #include <string>
 
+#include "input_panel.h"
 #include "mohr/accurate_values.h"
 #include "mohr/value_table.h"
 #include "mohr/widening.h"
 #include "mpfr_real.h"
+#include "support/float_values.h"
 
 namespace {
 
@@ -50,48 +52,49 @@ float randomEntry(Random& r, int exponentSpread) {
 }
 
 void randomPanel(Random& r, PanelValues& p) {
-  p = PanelValues{};
-  p.stress = true;
-  p.converged = true;
-  p.elastic = true;
+  p = mohr_test::inputPanel();
   const int scale = r.below(160) - 80;  // the tensor's power of two
   const int spread = r.below(4) == 0 ? 40 : 6;
+  float t[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = i; j < 3; ++j) {
-      p.tensor[i][j] = std::ldexp(randomEntry(r, spread), scale);
-      p.tensor[j][i] = p.tensor[i][j];
+      t[i][j] = std::ldexp(randomEntry(r, spread), scale);
+      t[j][i] = t[i][j];
     }
   switch (r.below(6)) {
     case 0:  // equal diagonal values
-      p.tensor[1][1] = p.tensor[0][0];
+      t[1][1] = t[0][0];
       break;
     case 1:  // principal axes
-      p.tensor[0][1] = p.tensor[1][0] = p.tensor[0][2] = p.tensor[2][0] = 0.0f;
-      p.tensor[1][2] = p.tensor[2][1] = 0.0f;
+      t[0][1] = t[1][0] = t[0][2] = t[2][0] = 0.0f;
+      t[1][2] = t[2][1] = 0.0f;
       break;
     case 2:  // near a hydrostatic state
       for (int i = 0; i < 3; ++i)
-        p.tensor[i][i] = p.tensor[0][0] * (1.0f + std::ldexp(randomEntry(r, 2), -12));
+        t[i][i] = t[0][0] * (1.0f + std::ldexp(randomEntry(r, 2), -12));
       break;
     case 3:  // not symmetric: the traction uses all nine
-      p.tensor[2][0] = randomEntry(r, spread) * std::ldexp(1.0f, scale);
+      t[2][0] = randomEntry(r, spread) * std::ldexp(1.0f, scale);
       break;
     default:
       break;
   }
+  p.tensor = test_values::byRows(t);
+  float* first = p.firstVector.component;
+  float* second = p.secondVector.component;
   for (int i = 0; i < 3; ++i) {
-    p.firstVector[i] = randomEntry(r, 8);
-    p.secondVector[i] = randomEntry(r, 8);
+    first[i] = randomEntry(r, 8);
+    second[i] = randomEntry(r, 8);
   }
   if (r.below(4) == 0) {  // near an axis
     const int axis = r.below(3);
     for (int i = 0; i < 3; ++i)
-      p.firstVector[i] = i == axis ? 1.0f : std::ldexp(p.firstVector[i], -20);
+      first[i] = i == axis ? 1.0f : std::ldexp(first[i], -20);
   }
-  if (p.firstVector[0] == 0.0f && p.firstVector[1] == 0.0f && p.firstVector[2] == 0.0f)
-    p.firstVector[0] = 1.0f;
-  if (p.secondVector[0] == 0.0f && p.secondVector[1] == 0.0f && p.secondVector[2] == 0.0f)
-    p.secondVector[2] = 1.0f;
+  if (first[0] == 0.0f && first[1] == 0.0f && first[2] == 0.0f)
+    first[0] = 1.0f;
+  if (second[0] == 0.0f && second[1] == 0.0f && second[2] == 0.0f)
+    second[2] = 1.0f;
   p.youngModulus = static_cast<float>(1000.0 + r.unit() * 3e11);
   p.poissonRatio = static_cast<float>(r.unit() * 0.49);
 }
@@ -125,11 +128,12 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
   for (int n = 0; n < kInputs && !HasFailure(); ++n) {
     randomPanel(r, panel);
     mohr::computeAccurate(panel, a);
+    float t[3][3];
+    test_values::rowsOf(panel.tensor, t);
     std::string input;
-    for (const auto& row : panel.tensor)
+    for (const auto& row : t)
       for (float x : row)
         input += std::to_string(std::bit_cast<std::uint32_t>(x)) + " ";
-    const auto& t = panel.tensor;
     const Real a11(t[0][0]), a22(t[1][1]), a33(t[2][2]), a12(t[0][1]), a13(t[0][2]), a23(t[1][2]);
     const Real three(3.0), two(2.0);
     const Real i1 = (a11 + a22) + a33;
@@ -218,7 +222,7 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
       check("Lode angle", a.lodeAngle, degrees(arcTangent2(root(three) * d23, d12 + d13)), input);
 
     // The first direction: w = T v with all nine entries.
-    const auto& v = panel.firstVector;
+    const auto& v = panel.firstVector.component;
     const mpfr_real::Traction<kBits> traction = mpfr_real::traction<kBits>(t, v);
     const Real(&w)[3] = traction.s;
     const Real &wv = traction.sv, &vv = traction.vv, &ww = traction.ss;
@@ -233,7 +237,7 @@ TEST(AccurateValues, WithinHalfAnUlpOfMpfr) {
     check("first magnitude", a.firstMagnitude, root(ww / vv), input);
 
     // The second direction on diag(P1, P2, P3).
-    const auto& m = panel.secondVector;
+    const auto& m = panel.secondVector.component;
     Real mm(0.0), pm(0.0);
     for (int i = 0; i < 3; ++i) {
       const Real m2 = Real(m[i]) * Real(m[i]);

@@ -27,6 +27,7 @@ namespace {
 using namespace mohr;
 using exact::Integer;
 using exact::Rational;
+using test_values::byRows;
 using test_values::fromBits;
 using test_values::kInf;
 
@@ -167,7 +168,7 @@ class Principal : public testing::TestWithParam<PrincipalCase> {};
 
 TEST_P(Principal, BoundsHoldTheValuesAndRationalOnesAreFound) {
   const PrincipalCase& c = GetParam();
-  PrincipalBounds p(c.tensor);
+  PrincipalBounds p(byRows(c.tensor));
   for (int round = 0; round < 12; ++round)
     p.refine(32);
   EXPECT_EQ(p.allExact(), c.allExact);
@@ -226,7 +227,7 @@ class PlaneRows : public testing::TestWithParam<PlaneCase> {};
 TEST_P(PlaneRows, CircleAnglesAndPole) {
   const PlaneCase& c = GetParam();
   PlaneCircle circle;
-  planeCircle(c.tensor, c.plane, circle);
+  planeCircle(byRows(c.tensor), c.plane, circle);
   EXPECT_SAME_FLOAT(circle.centre, c.centre);
   EXPECT_SAME_FLOAT(circle.radius, c.radius);
   EXPECT_SAME_FLOAT(circle.principal[0], c.p1);
@@ -320,10 +321,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PlaneCircle, APointHasNoAngles) {
   float t[3][3] = {{4, 0, 0}, {0, 4, 0}, {0, 0, 1}};
   PlaneCircle c;
-  planeCircle(t, Plane::XY, c);
+  planeCircle(byRows(t), Plane::XY, c);
   EXPECT_FALSE(c.anglesDefined);
   t[0][1] = 1e-45f;
-  planeCircle(t, Plane::XY, c);
+  planeCircle(byRows(t), Plane::XY, c);
   EXPECT_TRUE(c.anglesDefined);
   EXPECT_SAME_FLOAT(c.principalAngle, 45.0f);
 }
@@ -332,7 +333,7 @@ TEST(PlaneCircle, APointHasNoAngles) {
 TEST(PlaneCircle, AnInfiniteEntryGoesAsFarAsItGoes) {
   const float t[3][3] = {{kInf, 0, 0}, {0, 1, 0}, {0, 0, 0}};
   PlaneCircle c;
-  planeCircle(t, Plane::XY, c);
+  planeCircle(byRows(t), Plane::XY, c);
   EXPECT_FALSE(c.finite);
   EXPECT_TRUE(c.anglesDefined);
   EXPECT_SAME_FLOAT(c.centre, kInf);
@@ -352,7 +353,7 @@ TEST(PlaneCircle, AgreesWithWideArithmetic) {
     const float a = any(random), b = any(random), t = any(random);
     const float tensor[3][3] = {{a, t, 0}, {t, b, 0}, {0, 0, 0}};
     PlaneCircle c;
-    planeCircle(tensor, Plane::XY, c);
+    planeCircle(byRows(tensor), Plane::XY, c);
     const Wide radius = sqrt((wide(a) - wide(b)) * (wide(a) - wide(b)) / 4 + wide(t) * wide(t));
     EXPECT_SAME_FLOAT(c.radius, roundWide(radius));
     EXPECT_SAME_FLOAT(c.principal[1], roundWide((wide(a) + wide(b)) / 2 - radius));
@@ -379,7 +380,7 @@ class StrengthRows : public testing::TestWithParam<StrengthCase> {};
 TEST_P(StrengthRows, FactorsAndTheGoverningOnes) {
   const StrengthCase& c = GetParam();
   StrengthChecks checks;
-  strengthChecks(c.tensor, c.strengths, checks);
+  strengthChecks(byRows(c.tensor), c.strengths, checks);
   std::string governing;
   for (int i = 0; i < kCriterionCount; ++i) {
     EXPECT_EQ(checks.computed[i], c.factors[i] != 0) << i;
@@ -451,7 +452,7 @@ TEST(Strength, IrrationalPrincipalValues) {
     const float tensor[3][3] = {{a, t, 0}, {t, b, 0}, {0, 0, c}};
     const Strengths s{true, 250, true, 120, 360};
     StrengthChecks checks;
-    strengthChecks(tensor, s, checks);
+    strengthChecks(byRows(tensor), s, checks);
     const Wide r = sqrt((wide(a) - wide(b)) * (wide(a) - wide(b)) / 4 + wide(t) * wide(t));
     Wide v[3] = {(wide(a) + wide(b)) / 2 + r, (wide(a) + wide(b)) / 2 - r, wide(c)};
     std::sort(v, v + 3, [](const Wide& x, const Wide& y) { return x > y; });
@@ -470,11 +471,11 @@ TEST(Strength, IrrationalPrincipalValues) {
 TEST(Strength, MohrCoulombEnvelope) {
   const float zero[3][3] = {};
   StrengthChecks checks;
-  strengthChecks(zero, {false, 0, true, 100, 400}, checks);
+  strengthChecks(byRows(zero), {false, 0, true, 100, 400}, checks);
   EXPECT_SAME_FLOAT(checks.cohesion, 100.0f);           // sqrt(100 * 400) / 2
   EXPECT_SAME_FLOAT(checks.slope, -0.75f);              // (100 - 400) / (2 * 200)
   EXPECT_SAME_FLOAT(checks.frictionAngle, 36.869896f);  // asin(3/5)
-  strengthChecks(zero, {true, 300, true, 300, 300}, checks);
+  strengthChecks(byRows(zero), {true, 300, true, 300, 300}, checks);
   EXPECT_SAME_FLOAT(checks.cohesion, checks.trescaLimit);
   EXPECT_SAME_FLOAT(checks.slope, 0.0f);
   EXPECT_SAME_FLOAT(checks.frictionAngle, 0.0f);
@@ -501,7 +502,7 @@ TEST_P(QuarterTurns, PermuteTheEntries) {
   const RotationCase& c = GetParam();
   ASSERT_EQ(basisFault(c.axes), BasisFault::None);
   BasisRotation r;
-  rotateTensor(kState, c.axes, r);
+  rotateTensor(byRows(kState), c.axes, r);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       EXPECT_SAME_FLOAT(r.rotated[i][j], c.sign[i] * c.sign[j] * kState[c.from[i]][c.from[j]])
@@ -525,7 +526,7 @@ TEST(Basis, GeneralRotationKeepsTheInvariants) {
   const BasisAxes axes{{1, 2, 2}, {2, 1, -2}};  // cosines 1/3, 2/3: exact rationals
   ASSERT_EQ(basisFault(axes), BasisFault::None);
   BasisRotation r;
-  rotateTensor(t, axes, r);
+  rotateTensor(byRows(t), axes, r);
   EXPECT_SAME_FLOAT(r.i1, 120.0f);
   const double i2 = 50 * 30 + 30 * 40 + 40 * 50 - 400 - 25 - 100;
   const double i3 = 50 * (30 * 40 - 25) - 20 * (20 * 40 + 50) - 10 * (100 + 300);
@@ -538,7 +539,7 @@ TEST(Basis, GeneralRotationKeepsTheInvariants) {
 
   const BasisAxes tilted{{0.8f, 0.36f, 0.48f}, {-0.6f, 0.48f, 0.64f}};
   ASSERT_EQ(basisFault(tilted), BasisFault::None);
-  rotateTensor(t, tilted, r);
+  rotateTensor(byRows(t), tilted, r);
   EXPECT_SAME_FLOAT(r.i1, 120.0f);
   EXPECT_SAME_FLOAT(r.i2, static_cast<float>(i2));
   EXPECT_SAME_FLOAT(r.i3, static_cast<float>(i3));

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "analysis/run_state.h"
+#include "input_panel.h"
 #include "mohr/accurate_values.h"
 #include "mohr/geometry.h"
+#include "mohr/pass_adapter.h"
 #include "mohr/shortest_digits.h"
 #include "mohr/svg_picture.h"
 #include "mohr/text_extent.h"
@@ -96,18 +99,16 @@ TEST(Widen, KeepsSubnormalsAndSpecialValues) {
 // and `second`.
 PanelValues panelFor(const float (&t)[3][3], const float (&first)[3], const float (&second)[3],
                      bool stress = true) {
-  PanelValues p{};
-  p.stress = stress;
-  p.converged = true;
-  p.elastic = true;
+  PanelValues p = mohr_test::inputPanel();
+  if (!stress)
+    p.kind = &analysis::kStrainTensor;
   p.youngModulus = 200000.0f;
   p.poissonRatio = 0.25f;
+  p.tensor = test_values::byRows(t);
   for (int i = 0; i < 3; ++i) {
-    for (int j = 0; j < 3; ++j)
-      p.tensor[i][j] = t[i][j];
-    p.firstVector[i] = first[i];
-    p.secondVector[i] = second[i];
-    p.direction[i][i] = 1.0f;
+    p.firstVector.component[i] = first[i];
+    p.secondVector.component[i] = second[i];
+    p.principal.directions(i + 1, i + 1) = 1.0f;
   }
   return p;
 }
@@ -360,7 +361,7 @@ TEST_P(DirectionSense, TowardsTheReportsOrItsLargestComponentPositive) {
   const SenseCase& c = GetParam();
   PanelValues panel = panelFor(c.t, {1, 0, 0}, {0, 0, 1});
   for (int i = 0; i < 3; ++i)
-    panel.direction[c.which][i] = c.report[i];
+    panel.principal.directions(i + 1, c.which + 1) = c.report[i];
   AccurateValues a;
   computeAccurate(panel, a);
   ASSERT_TRUE(a.direction[c.which].defined);
@@ -574,7 +575,6 @@ TableRow handRow(const char* label, std::initializer_list<float> values,
 std::string handTableLines(const std::vector<TableRow>& rows, const char* units = "MPa") {
   static PanelRows table;
   PanelValues panel = panelFor({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {1, 0, 0}, {0, 0, 1});
-  std::memset(panel.name, ' ', kNameLength);
   std::memset(panel.units, ' ', kLabelLength);
   std::memcpy(panel.units, units, std::strlen(units));
   table.rowCount = 0;
@@ -930,12 +930,11 @@ void capture(void* context, const char* bytes, int length) {
 // the ones the picture falls back on when an entry is not finite.
 PanelValues panelOf(float p1, float p2, float p3, const float (&first)[3] = {1, 1, 0}) {
   PanelValues p = panelFor({{p1, 0, 0}, {0, p2, 0}, {0, 0, p3}}, first, {0, 0, 1});
-  std::memcpy(p.name, "ESFUERZOS    ", kNameLength);
   std::memcpy(p.units, "MPa       ", kLabelLength);
-  p.principal[0] = p1;
-  p.principal[1] = p2;
-  p.principal[2] = p3;
-  p.maximumShear = (p1 - p3) * 0.5f;
+  p.principal.value[0] = p1;
+  p.principal.value[1] = p2;
+  p.principal.value[2] = p3;
+  p.principal.maximumShear = (p1 - p3) * 0.5f;
   return p;
 }
 
@@ -1090,6 +1089,71 @@ TEST(DegeneratePicture, ZeroTensorIsADotAtTheOrigin) {
   EXPECT_NE(svg.find("<circle cx=\"" + x + "\" cy=\"284.00\" r=\"5.00\" fill=\"#1f4e8c\""),
             std::string::npos)
       << svg;
+}
+
+// ---- the panels of the report's passes -------------------------------------
+
+// The run state of an input already read: the tensor by rows, n and m, E and nu.
+analysis::RunState& readState(analysis::CaseType caseType, const float (&t)[3][3],
+                              const float (&first)[3], const float (&second)[3]) {
+  analysis::RunState& s = analysis::runState;
+  s = analysis::RunState{};
+  s.caseType = caseType;
+  std::memcpy(s.units, "MPa       ", sizeof s.units);
+  s.tensor = test_values::byRows(t);
+  for (int i = 0; i < 3; ++i) {
+    s.firstVector.component[i] = first[i];
+    s.secondVector.component[i] = second[i];
+  }
+  s.youngModulus = 200000.0f;
+  s.poissonRatio = 0.25f;
+  return s;
+}
+
+// diag(1, 3, 2): the solver's columns are the axes, its order 2, 3, 1. The
+// panel holds the tensor the pass began with (not the principal tensor that
+// replaces it), each direction in the report's order, and each stage's parts.
+TEST(PassPanels, EachStageAsThePassHandsItOn) {
+  static MohrValues values;
+  computePanels(readState(1, {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}}, {1, 0, 0}, {0, 0, 1}), values);
+  ASSERT_EQ(values.panelCount, 1);
+  const PanelValues& p = values.panels[0];
+  EXPECT_TRUE(p.stress());
+  EXPECT_FALSE(p.elastic());
+  EXPECT_EQ(std::string(p.name(), kNameLength), "ESFUERZOS    ");
+  EXPECT_EQ(std::string(p.units, kLabelLength), "MPa       ");
+  const float rows[3][3] = {{1, 0, 0}, {0, 3, 0}, {0, 0, 2}};
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      EXPECT_EQ(p.tensor(i + 1, j + 1), rows[i][j]) << i << " " << j;
+  EXPECT_TRUE(p.principal.converged);
+  const float values3[3] = {3, 2, 1};
+  const int axis[3] = {1, 2, 0};  // of P1, P2, P3
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(p.principal.value[k], values3[k]) << k;
+    const Float3 d = p.direction(k);
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(std::fabs(d.component[i]), i == axis[k] ? 1.0f : 0.0f) << k << " " << i;
+  }
+  EXPECT_EQ(p.first.parts.normal, 1.0f);   // n = x: T11
+  EXPECT_EQ(p.second.parts.normal, 1.0f);  // m = z on diag(P1, P2, P3): P3
+}
+
+// Case type 4: the strain as read, then the stress converted from it, each
+// with its own kind; both show E and nu.
+TEST(PassPanels, AConversionGivesTheConvertedTensorItsPanel) {
+  static MohrValues values;
+  computePanels(readState(4, {{1e-3f, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {1, 0, 0}, {0, 0, 1}), values);
+  ASSERT_EQ(values.panelCount, 2);
+  EXPECT_FALSE(values.panels[0].stress());
+  EXPECT_TRUE(values.panels[1].stress());
+  EXPECT_EQ(std::string(values.panels[0].name(), kNameLength), "DEFORMACIONES");
+  EXPECT_TRUE(values.panels[0].elastic() && values.panels[1].elastic());
+  EXPECT_EQ(values.panels[0].tensor(1, 1), 1e-3f);
+  // lambda = G = 80000: sigma11 = (lambda + 2 G) 1e-3, sigma22 = lambda 1e-3.
+  EXPECT_NEAR(values.panels[1].tensor(1, 1), 240.0f, 1e-3f);
+  EXPECT_NEAR(values.panels[1].tensor(2, 2), 80.0f, 1e-3f);
+  EXPECT_NEAR(values.panels[1].principal.value[0], 240.0f, 1e-3f);
 }
 
 }  // namespace

@@ -95,12 +95,9 @@ void panelOf(long index, mohr::MohrValues& values) {
   s = analysis::RunState{};
   s.caseType = 1;
   std::memcpy(s.units, "MPa       ", sizeof s.units);
-  for (int i = 1; i <= 3; ++i) {
-    for (int j = 1; j <= 3; ++j)
-      s.tensor(i, j) = input.tensor[i - 1][j - 1];
-    s.firstVector(i) = input.firstVector[i - 1];
-    s.secondVector(i) = input.secondVector[i - 1];
-  }
+  s.tensor = input.tensor;
+  s.firstVector = input.firstVector;
+  s.secondVector = input.secondVector;
   mohr::computePanels(s, values);
 }
 

@@ -19,6 +19,7 @@
 #include "mohr/widening.h"
 #include "mpfr_real.h"
 #include "structured_corpus.h"
+#include "support/float_values.h"
 
 namespace {
 
@@ -67,18 +68,20 @@ Want defined(const Real& x) {
 std::string describe(const PanelValues& p) {
   std::string s;
   char text[40];
-  for (const auto& row : p.tensor)
+  float t[3][3];
+  test_values::rowsOf(p.tensor, t);
+  for (const auto& row : t)
     for (float x : row) {
       std::snprintf(text, sizeof text, "%.9g ", static_cast<double>(mohr::widen(x)));
       s += text;
     }
   s += "| ";
-  for (float x : p.firstVector) {
+  for (float x : p.firstVector.component) {
     std::snprintf(text, sizeof text, "%.9g ", static_cast<double>(x));
     s += text;
   }
   s += "| ";
-  for (float x : p.secondVector) {
+  for (float x : p.secondVector.component) {
     std::snprintf(text, sizeof text, "%.9g ", static_cast<double>(x));
     s += text;
   }
@@ -214,7 +217,8 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
   for (long n = 0; n < inputs; ++n) {
     mohr_corpus::structuredInput(n, panel);
     mohr::computeAccurate(panel, a);
-    const auto& t = panel.tensor;
+    float t[3][3];
+    test_values::rowsOf(panel.tensor, t);
     const Real a11(t[0][0]), a22(t[1][1]), a33(t[2][2]), a12(t[0][1]), a13(t[0][2]), a23(t[1][2]);
     const Real zero(0.0), one(1.0), two(2.0), three(3.0);
     const Real i1 = (a11 + a22) + a33;
@@ -277,7 +281,7 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
           panel);
 
     // The first direction: w = T v with all nine entries, n = v / |v|.
-    const auto& v = panel.firstVector;
+    const auto& v = panel.firstVector.component;
     const mpfr_real::Traction<kBits> traction = mpfr_real::traction<kBits>(t, v);
     const Real(&w)[3] = traction.s;
     const Real &wv = traction.sv, &vv = traction.vv, &ww = traction.ss;
@@ -294,7 +298,7 @@ TEST(StructuredCorpus, EveryValueTheNearestFloatOrUndefined) {
           panel);
 
     // The second direction on diag(P1, P2, P3).
-    const auto& m = panel.secondVector;
+    const auto& m = panel.secondVector.component;
     Real mm(0.0), pm(0.0);
     Real m2[3];
     for (int i = 0; i < 3; ++i) {

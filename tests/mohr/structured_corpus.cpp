@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include "input_panel.h"
+
 namespace mohr_corpus {
 
 const Family kFamilyNames[kFamilies] = {
@@ -42,7 +44,7 @@ struct Random {
 void setSymmetric(mohr::PanelValues& p, const double m[3][3]) {
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      p.tensor[i][j] = static_cast<float>(m[i <= j ? i : j][i <= j ? j : i]);
+      p.tensor(i + 1, j + 1) = static_cast<float>(m[i <= j ? i : j][i <= j ? j : i]);
 }
 
 // A random rotation from a unit quaternion.
@@ -99,15 +101,14 @@ constexpr float kTextbook[][3][3] = {
 
 int structuredInput(long index, mohr::PanelValues& p) {
   Random r(index);
-  p = mohr::PanelValues{};
-  p.stress = true;
-  p.converged = true;
-  p.elastic = true;
+  p = mohr_test::inputPanel();
   const int family = static_cast<int>(index % kFamilies);
   double m[3][3] = {};
   double q[3][3];
-  smallVector(r, p.firstVector, 3);
-  smallVector(r, p.secondVector, 3);
+  float* first = p.firstVector.component;
+  float* second = p.secondVector.component;
+  smallVector(r, p.firstVector.component, 3);
+  smallVector(r, p.secondVector.component, 3);
   switch (family) {
     case 0: {  // small integers: repeated values are frequent and exact
       const int range = r.between(1, 3);
@@ -126,7 +127,7 @@ int structuredInput(long index, mohr::PanelValues& p) {
               (i == j ? alpha : 0.0) + beta * static_cast<double>(u[i]) * static_cast<double>(u[j]);
       if (r.below(2) == 0)
         for (int i = 0; i < 3; ++i)
-          p.firstVector[i] = u[i];
+          first[i] = u[i];
       break;
     }
     case 2: {  // nearly repeated: relative gap delta from 1e-30 to 1e-1
@@ -185,11 +186,11 @@ int structuredInput(long index, mohr::PanelValues& p) {
         m[0][1] = r.sign() * r.logUniform(1e-3, 1e3);
       }
       for (int i = 0; i < 3; ++i) {
-        p.firstVector[i] = i == r.below(3) ? 1.0f : 0.0f;
-        p.secondVector[i] = 0.0f;
+        first[i] = i == r.below(3) ? 1.0f : 0.0f;
+        second[i] = 0.0f;
       }
-      p.firstVector[r.below(3)] = 1.0f;
-      p.secondVector[r.below(3)] = r.below(2) == 0 ? 1.0f : -2.0f;
+      first[r.below(3)] = 1.0f;
+      second[r.below(3)] = r.below(2) == 0 ? 1.0f : -2.0f;
       break;
     }
     default: {  // textbook states, scaled by a power of two
@@ -203,7 +204,7 @@ int structuredInput(long index, mohr::PanelValues& p) {
   }
   setSymmetric(p, m);
   if (r.below(8) == 0)  // not symmetric: the traction takes all nine entries
-    p.tensor[2][0] = p.tensor[0][2] + p.tensor[1][1];
+    p.tensor(3, 1) = p.tensor(1, 3) + p.tensor(2, 2);
   // E and nu, the impossible ratios 0.5 and -1 among them.
   p.youngModulus = static_cast<float>(r.logUniform(1e3, 3e11));
   const int kind = r.below(12);

@@ -1,7 +1,7 @@
 #pragma once
 // The value helpers of the tests: run-time values (nothing folded at compile
 // time, where the compiler's arithmetic is not the program's), bit patterns,
-// values written as text in tables, and tensors written by rows.
+// values written as text in tables, and tensors written and read by rows.
 
 #include <bit>
 #include <charconv>
@@ -56,6 +56,13 @@ inline numeric::Tensor3 byRows(const float (&rows)[3][3]) {
       t(i, j) = rows[i - 1][j - 1];
   }
   return t;
+}
+
+inline void rowsOf(const numeric::Tensor3& t, float (&rows)[3][3]) {
+  for (int i = 1; i <= 3; ++i) {
+    for (int j = 1; j <= 3; ++j)
+      rows[i - 1][j - 1] = t(i, j);
+  }
 }
 
 }  // namespace test_values
