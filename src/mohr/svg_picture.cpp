@@ -123,13 +123,6 @@ void addCirclePath(TextLine& l, double cx, double cy, double r) {
 
 // ---- placing labels -------------------------------------------------------
 
-struct Box {
-  double left;
-  double top;
-  double right;
-  double bottom;
-};
-
 // Less than this apart counts as touching.
 constexpr double kClearance = 1.0;
 
@@ -138,12 +131,6 @@ bool meet(const Box& a, const Box& b) {
          std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > -kClearance;
 }
 
-struct Marker {
-  double x;
-  double y;
-  double r;
-};
-
 bool meetsMarker(const Box& b, const Marker& m) {
   const double nx = std::clamp(m.x, b.left, b.right);
   const double ny = std::clamp(m.y, b.top, b.bottom);
@@ -151,34 +138,21 @@ bool meetsMarker(const Box& b, const Marker& m) {
   return (nx - m.x) * (nx - m.x) + (ny - m.y) * (ny - m.y) < reach * reach;
 }
 
-// What the labels of a plot must keep clear of, and the room they have.
-struct Scene {
-  Box room;
-  Box taken[160];
-  int takenCount = 0;
-  Marker markers[12];
-  int markerCount = 0;
+}  // namespace
 
-  void take(const Box& b) {
-    if (takenCount < 160)
-      taken[takenCount++] = b;
-  }
-  void mark(double x, double y, double r) {
-    if (markerCount < 12)
-      markers[markerCount++] = {x, y, r};
-  }
-  bool clear(const Box& b) const {
-    if (b.left < room.left || b.top < room.top || b.right > room.right || b.bottom > room.bottom)
+bool Scene::clear(const Box& b) const {
+  if (b.left < room.left || b.top < room.top || b.right > room.right || b.bottom > room.bottom)
+    return false;
+  for (int i = 0; i < takenCount; ++i)
+    if (meet(b, taken[i]))
       return false;
-    for (int i = 0; i < takenCount; ++i)
-      if (meet(b, taken[i]))
-        return false;
-    for (int i = 0; i < markerCount; ++i)
-      if (meetsMarker(b, markers[i]))
-        return false;
-    return true;
-  }
-};
+  for (int i = 0; i < markerCount; ++i)
+    if (meetsMarker(b, markers[i]))
+      return false;
+  return true;
+}
+
+namespace {
 
 // The box of a text at (x, y) with the given anchor, halo included.
 Box textBox(double x, double y, const char* anchor, const TextStyle& style, const char* content) {
@@ -204,21 +178,17 @@ bool placeFixed(Output& out, Scene& scene, double x, double y, const char* ancho
   return true;
 }
 
-// A label for the marker at (x, y) of radius r: the first clear place among
-// eight around it at growing distances, with a leader line from the third
-// ring on; failing those, the clear place of the plot nearest the marker.
-void placeLabel(Output& out, Scene& scene, const Marker& m, const TextStyle& style,
-                const char* content) {
-  const Box origin = textBox(0.0, 0.0, nullptr, style, content);
-  const double w = origin.right - origin.left;
-  const double h = origin.bottom - origin.top;
+}  // namespace
+
+LabelPlace labelPlace(const Scene& scene, const Marker& m, double w, double h) {
   // Directions: the box's corner or side nearest the marker goes to the
   // point at distance d in that direction.
   static constexpr double kDirections[8][2] = {{1, -1}, {-1, -1}, {1, 1}, {-1, 1},
                                                {0, -1}, {0, 1},   {1, 0}, {-1, 0}};
   static constexpr double kRings[] = {2, 8, 16, 28, 44, 64, 90};
-  Box chosen{};
-  bool found = false;
+  LabelPlace place{};
+  bool& found = place.found;
+  Box& chosen = place.box;
   int ring = 0;
   for (; ring < static_cast<int>(std::size(kRings)) && !found; ++ring) {
     const double d = m.r + kRings[ring];
@@ -253,18 +223,37 @@ void placeLabel(Output& out, Scene& scene, const Marker& m, const TextStyle& sty
       }
     leader = true;
   }
-  if (!found)
-    return;  // no room at all: the table still has the value
-  scene.take(chosen);
-  if (leader) {
+  if (found && leader) {
     const double tx = std::clamp(m.x, chosen.left, chosen.right);
     const double ty = std::clamp(m.y, chosen.top, chosen.bottom);
     const double length = std::hypot(tx - m.x, ty - m.y);
-    if (length > m.r + 1.0)
-      line(out, m.x + (tx - m.x) * m.r / length, m.y + (ty - m.y) * m.r / length, tx, ty,
-           kLeaderColour, "0.8", "leader");
+    if (length > m.r + 1.0) {
+      place.leader = true;
+      place.leaderFrom[0] = m.x + (tx - m.x) * m.r / length;
+      place.leaderFrom[1] = m.y + (ty - m.y) * m.r / length;
+      place.leaderTo[0] = tx;
+      place.leaderTo[1] = ty;
+    }
   }
-  text(out, chosen.left - origin.left, chosen.top - origin.top, nullptr, style, content);
+  return place;
+}
+
+namespace {
+
+// A label for a marker where labelPlace puts it; none when there is no room
+// at all (the table still has the value).
+void placeLabel(Output& out, Scene& scene, const Marker& m, const TextStyle& style,
+                const char* content) {
+  const Box origin = textBox(0.0, 0.0, nullptr, style, content);
+  const LabelPlace place =
+      labelPlace(scene, m, origin.right - origin.left, origin.bottom - origin.top);
+  if (!place.found)
+    return;
+  scene.take(place.box);
+  if (place.leader)
+    line(out, place.leaderFrom[0], place.leaderFrom[1], place.leaderTo[0], place.leaderTo[1],
+         kLeaderColour, "0.8", "leader");
+  text(out, place.box.left - origin.left, place.box.top - origin.top, nullptr, style, content);
 }
 
 // ---- the plot -------------------------------------------------------------

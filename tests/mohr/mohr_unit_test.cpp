@@ -956,6 +956,90 @@ int count(const std::string& text, const std::string& part) {
   return n;
 }
 
+struct PlaceCase {
+  const char* what;
+  Box room;
+  std::vector<Box> taken;
+  bool marked;  // the marker is in the scene, as a P mark is (a limit's name's is not)
+  Marker marker;
+  bool found;
+  Box box;
+  bool leader;
+  double from[2], to[2];
+};
+
+void PrintTo(const PlaceCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
+class LabelPlaces : public testing::TestWithParam<PlaceCase> {};
+
+// A 20 x 10 label: the rings' places in their order, else the nearest clear
+// place of the room's 4-pixel grid, the first of equally near ones.
+TEST_P(LabelPlaces, RingsThenTheNearestPlaceOfTheGrid) {
+  const PlaceCase& c = GetParam();
+  Scene scene;
+  scene.room = c.room;
+  for (const Box& b : c.taken)
+    scene.take(b);
+  if (c.marked)
+    scene.mark(c.marker.x, c.marker.y, c.marker.r);
+  const LabelPlace got = labelPlace(scene, c.marker, 20.0, 10.0);
+  ASSERT_EQ(got.found, c.found) << c.what;
+  if (!c.found)
+    return;
+  const double box[4] = {got.box.left, got.box.top, got.box.right, got.box.bottom};
+  const double want[4] = {c.box.left, c.box.top, c.box.right, c.box.bottom};
+  for (int i = 0; i < 4; ++i)
+    EXPECT_NEAR(box[i], want[i], 1e-9) << c.what << " side " << i;
+  ASSERT_EQ(got.leader, c.leader) << c.what;
+  for (int i = 0; i < 2 && c.leader; ++i) {
+    EXPECT_NEAR(got.leaderFrom[i], c.from[i], 1e-9) << c.what;
+    EXPECT_NEAR(got.leaderTo[i], c.to[i], 1e-9) << c.what;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LabelPlaces,
+    testing::Values(
+        PlaceCase{"nothing near: above right on the first ring",
+                  {0, 0, 400, 400},
+                  {},
+                  true,
+                  {100, 100, 4},
+                  true,
+                  {100 + 6 * 0.7071, 100 - 6 * 0.7071 - 10, 120 + 6 * 0.7071, 100 - 6 * 0.7071},
+                  false,
+                  {},
+                  {}},
+        // Every ring's place lies within 250 of the origin: the nearest clear
+        // column is 252, and of the rows level with the marker (92, 96, 100)
+        // the first.
+        PlaceCase{"every ring taken: the nearest place of the grid, with a leader",
+                  {0, 0, 400, 400},
+                  {{0, 0, 250, 250}},
+                  true,
+                  {100, 100, 4},
+                  true,
+                  {252, 92, 272, 102},
+                  true,
+                  {104, 100},
+                  {252, 100}},
+        // Only the column at 101 is clear between the two: the box ends a
+        // pixel from the point, within a pixel of its 0.5 radius.
+        PlaceCase{"every ring taken, the place a pixel from the point: no leader",
+                  {1, 3, 399, 399},
+                  {{122, 0, 400, 400}, {0, 0, 99.5, 400}},
+                  false,
+                  {100, 100, 0.5},
+                  true,
+                  {101, 91, 121, 101},
+                  false,
+                  {},
+                  {}},
+        PlaceCase{
+            "no room at all", {0, 0, 10, 10}, {}, true, {5, 5, 1}, false, {}, false, {}, {}}));
+
 struct DegenerateCase {
   const char* what;
   PanelValues panel;
